@@ -1,0 +1,9 @@
+#include "core/Globals.h"
+
+namespace Globals {
+
+bool ShuttingDown = false;
+bool GoAhead = false;
+int ActivePanel = 0;
+
+} // namespace Globals

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+// Shared helpers and flags of the whole program.
+namespace Globals {
+
+// True while a confirmation window is up: the dispatcher and the scheduler then do nothing.
+extern bool ShuttingDown;
+// The answer of the last confirmation: true carries the action out.
+extern bool GoAhead;
+// The schedule window's last selected page (0 Options, 1 Schedule), for this run only.
+extern int ActivePanel;
+
+// Times of day are stored as four digits on the 24-hour clock ("0905") and edited as a 12-hour
+// hour, a minute and AM/PM (pop-up index 0 AM, 1 PM).
+QString Time24To24Str(int hour, int minute);
+QString Time12StrTo24Str(const QString& hourText, const QString& minuteText, bool am);
+QString HourStrFrom24Str(const QString& time);
+QString MinStrFrom24Str(const QString& time);
+int AMPMfrom24Str(const QString& time);
+bool ValidTime(int hour, int minute, bool twelveHour);
+bool ValidDate(int day, int month, int year);
+int MaxYear();
+
+// Power actions: 0 shut down, 1 restart, 2 sleep, 3 log off. HandlePower is the only way to
+// start one; manual is true for an action picked from the status menu.
+void HandlePower(int type, bool manual);
+QString GetShutDownStr(int type);
+
+// Modal message windows titled with the product name, waiting for "OK".
+void ErrorBox(const QString& message);
+void ErrorMsg(const QString& message);
+
+void DoHelp();
+void DoQuit();
+QString GetVersionStr();
+
+} // namespace Globals

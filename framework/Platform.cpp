@@ -1,0 +1,92 @@
+#include "framework/Platform.h"
+
+#include "framework/Application.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSystemTrayIcon>
+
+#include <canberra.h>
+
+namespace fw {
+
+namespace {
+
+Platform* g_platform = nullptr;
+
+Platform& desktopPlatform()
+{
+    static Platform platform;
+    return platform;
+}
+
+bool playBell()
+{
+    static ca_context* context = nullptr;
+    if (!context && ca_context_create(&context) != CA_SUCCESS) {
+        context = nullptr;
+        return false;
+    }
+    return ca_context_play(context, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
+                           "Vellomar confirmation", nullptr) == CA_SUCCESS;
+}
+
+} // namespace
+
+Platform& Platform::instance()
+{
+    return g_platform ? *g_platform : desktopPlatform();
+}
+
+void Platform::setInstance(Platform* platform)
+{
+    g_platform = platform;
+}
+
+void Platform::Beep()
+{
+    if (!playBell())
+        QApplication::beep();
+}
+
+QPoint Platform::MousePosition()
+{
+    return QCursor::pos();
+}
+
+bool Platform::OpenUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+int Platform::RunScript(int number, const QStringList& parameters)
+{
+    const QString resources = Application::ResourcesFolder();
+    if (resources.isEmpty())
+        return -1;
+    const QString script = resources + QStringLiteral("/Scripts/%1.sh").arg(number);
+    if (!QFileInfo(script).isFile())
+        return -1;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral("/bin/sh"), QStringList{script} + parameters);
+    if (!process.waitForStarted() || !process.waitForFinished(-1))
+        return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+bool Platform::StatusItemAvailable()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void ShowURL(const QString& address)
+{
+    Platform::instance().OpenUrl(QUrl::fromUserInput(address));
+}
+
+} // namespace fw

@@ -1,0 +1,11 @@
+#include "support/FakePlatform.h"
+
+FakePlatform::FakePlatform()
+{
+    fw::Platform::setInstance(this);
+}
+
+FakePlatform::~FakePlatform()
+{
+    fw::Platform::setInstance(nullptr);
+}

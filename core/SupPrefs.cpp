@@ -8,10 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 #include <vector>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace SupPrefs {
 
@@ -77,6 +82,39 @@ std::optional<std::vector<Record>> readRecords(const QString& path)
     return records;
 }
 
+// Writes the whole file beside the old one and renames it over it, so that a failed or
+// interrupted write never leaves an empty or half-written settings file. Every write is
+// checked: a short write (a full disk, a file size limit) fails the whole save.
+bool writeAtomically(const QString& path, const QByteArray& content)
+{
+    QByteArray target = QFile::encodeName(path);
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    if (!resolved.isEmpty())
+        target = QFile::encodeName(resolved);
+    QByteArray temp = target + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    struct stat old = {};
+    if (stat(target.constData(), &old) == 0)
+        fchmod(fd, old.st_mode & 07777);
+    bool ok = true;
+    qsizetype done = 0;
+    while (ok && done < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += n > 0 ? n : 0;
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+    if (!ok)
+        ::unlink(temp.constData());
+    return ok;
+}
+
 bool keyMatches(const Record& r, const QString& key)
 {
     return fw::TextEquals(QString::fromUtf8(r.key), key);
@@ -138,16 +176,7 @@ void PutPref(const QString& key, const QString& value)
             content += '=' + r.value;
         content += '\n';
     }
-    // Written beside the old file and renamed over it: a failed or interrupted write never
-    // leaves an empty or half-written settings file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
+    writeAtomically(path, content);
 }
 
 void WriteFirstRunDefaults()

@@ -83,12 +83,30 @@ void Date::assign(qint64 year, qint64 month, qint64 day, qint64 secondOfDay)
     m_secondOfDay = floorMod(secondOfDay, kSecondsPerDay);
 }
 
-int Date::Year() const { return int(civilFromDays(m_days).year); }
-int Date::Month() const { return civilFromDays(m_days).month; }
-int Date::Day() const { return civilFromDays(m_days).day; }
-int Date::Hour() const { return int(m_secondOfDay / 3600); }
-int Date::Minute() const { return int(m_secondOfDay / 60 % 60); }
-int Date::Second() const { return int(m_secondOfDay % 60); }
+int Date::Year() const
+{
+    return int(civilFromDays(m_days).year);
+}
+int Date::Month() const
+{
+    return civilFromDays(m_days).month;
+}
+int Date::Day() const
+{
+    return civilFromDays(m_days).day;
+}
+int Date::Hour() const
+{
+    return int(m_secondOfDay / 3600);
+}
+int Date::Minute() const
+{
+    return int(m_secondOfDay / 60 % 60);
+}
+int Date::Second() const
+{
+    return int(m_secondOfDay % 60);
+}
 
 int Date::DayOfWeek() const
 {
@@ -96,9 +114,18 @@ int Date::DayOfWeek() const
     return int(floorMod(m_days + 4, 7)) + 1;
 }
 
-void Date::SetYear(qint64 year) { assign(year, Month(), Day(), m_secondOfDay); }
-void Date::SetMonth(qint64 month) { assign(Year(), month, Day(), m_secondOfDay); }
-void Date::SetDay(qint64 day) { assign(Year(), Month(), day, m_secondOfDay); }
+void Date::SetYear(qint64 year)
+{
+    assign(year, Month(), Day(), m_secondOfDay);
+}
+void Date::SetMonth(qint64 month)
+{
+    assign(Year(), month, Day(), m_secondOfDay);
+}
+void Date::SetDay(qint64 day)
+{
+    assign(Year(), Month(), day, m_secondOfDay);
+}
 
 void Date::SetHour(qint64 hour)
 {
@@ -130,8 +157,7 @@ void Date::SetTotalSeconds(double seconds)
 QDateTime Date::toDateTime() const
 {
     const Civil c = civilFromDays(m_days);
-    return QDateTime(QDate(int(c.year), c.month, c.day),
-                     QTime(Hour(), Minute(), Second()));
+    return QDateTime(QDate(int(c.year), c.month, c.day), QTime(Hour(), Minute(), Second()));
 }
 
 } // namespace fw

@@ -41,7 +41,7 @@ public:
 private:
     void assign(qint64 year, qint64 month, qint64 day, qint64 secondOfDay);
 
-    qint64 m_days = 0;      // days since 1970-01-01, proleptic Gregorian
+    qint64 m_days = 0;        // days since 1970-01-01, proleptic Gregorian
     qint64 m_secondOfDay = 0; // 0 .. 86399
 };
 

@@ -77,8 +77,8 @@ void Window::place()
         return;
     m_placed = true;
     QRect area;
-    if (m_design.placement == OverParent && QApplication::activeWindow()
-        && QApplication::activeWindow() != this)
+    if (m_design.placement == OverParent && QApplication::activeWindow() &&
+        QApplication::activeWindow() != this)
         area = QApplication::activeWindow()->frameGeometry();
     else if (QScreen* screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();

@@ -1,0 +1,42 @@
+#include "core/SupPrefs.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+// A save killed at any moment never leaves an empty, partial or unreadable settings file.
+class KilledSaveTest : public SettingsTest
+{
+};
+
+TEST_F(KilledSaveTest, SettingsFileSurvivesSigkillDuringAStreamOfSaves)
+{
+    const QString stress = QStringLiteral(VELLOMAR_TESTS_BINARY_DIR "/save_stress");
+    SupPrefs::WriteFirstRunDefaults();
+    QRandomGenerator rng(20261214);
+    int killedWhileSaving = 0;
+    for (int round = 0; round < 60; ++round) {
+        QProcess p;
+        p.setProgram(stress);
+        p.setArguments({tempPath() + "/bin/Vellomar"});
+        p.start();
+        ASSERT_TRUE(p.waitForStarted());
+        QThread::usleep(2000 + rng.bounded(40000));
+        p.kill();
+        p.waitForFinished();
+        if (p.exitStatus() == QProcess::CrashExit)
+            ++killedWhileSaving;
+
+        const QStringList lines = settingsLines();
+        ASSERT_EQ(lines.size(), 48) << "round " << round;
+        EXPECT_EQ(lines.first(), "FirstTime=True");
+        for (const QString& line : lines) {
+            ASSERT_EQ(line.count(u'='), 1) << line.toStdString();
+            ASSERT_FALSE(line.endsWith(u'=')) << line.toStdString();
+        }
+        EXPECT_FALSE(SupPrefs::GetPref("SatTime").isEmpty());
+    }
+    EXPECT_GT(killedWhileSaving, 0);
+}

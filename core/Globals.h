@@ -35,5 +35,7 @@ void ErrorMsg(const QString& message);
 void DoHelp();
 void DoQuit();
 QString GetVersionStr();
+// The version text for these numbers: major, ".", minor with at least two digits (1.05).
+QString GetVersionStr(int major, int minor);
 
 } // namespace Globals

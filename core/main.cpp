@@ -1,14 +1,19 @@
-#include "core/SupPrefs.h"
-#include "framework/Application.h"
+#include "core/App.h"
+#include "core/MenuBar1.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication qapp(argc, argv);
+    // The program lives in the tray; closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (SupPrefs::PrefFileName().isEmpty())
-        SupPrefs::WriteFirstRunDefaults();
-    fw::Application app;
-    return app.Run();
+    int status = 0;
+    {
+        App app;
+        app.SetMenuBar(&MenuBar1::Instance());
+        status = app.Run();
+    }
+    MenuBar1::Release();
+    return status;
 }

@@ -100,10 +100,19 @@ void Window::ShowModal()
 {
     if (m_closed)
         return;
-    if (!isVisible() || windowModality() != Qt::ApplicationModal) {
-        // Modality only takes effect when the window is shown anew.
+    if (!isVisible() || windowModality() != Qt::WindowModal) {
+        // Modality only takes effect when the window is shown anew. Application modality would
+        // also block the tray icon, whose menu must keep working while a window waits here, so
+        // the program's other windows are disabled instead.
         hide();
-        setWindowModality(Qt::ApplicationModal);
+        setWindowModality(Qt::WindowModal);
+    }
+    QList<QPointer<QWidget>> disabled;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && qobject_cast<Window*>(w) && w->isVisible() && w->isEnabled()) {
+            w->setEnabled(false);
+            disabled.append(w);
+        }
     }
     Show();
     QEventLoop loop;
@@ -112,6 +121,9 @@ void Window::ShowModal()
     loop.exec(QEventLoop::DialogExec);
     if (self)
         self->m_modalLoops.removeOne(&loop);
+    for (const QPointer<QWidget>& w : std::as_const(disabled))
+        if (w)
+            w->setEnabled(true);
 }
 
 void Window::Hide()

@@ -204,3 +204,27 @@ TEST_F(WindowTest, ControlWalkInCreationOrder)
     EXPECT_EQ(w.control<QPushButton>("btnOk"), w.btnOk);
     EXPECT_EQ(w.control<QPushButton>("missing"), nullptr);
 }
+
+TEST_F(WindowTest, ShowModalBlocksTheProgramsWindowsButNotOtherTopLevels)
+{
+    OtherWindow& behind = fw::Window::Instance<OtherWindow>();
+    behind.Show();
+    // Stands for the tray icon, a top-level of the program that must stay usable.
+    QWidget tray;
+    auto* icon = new QPushButton(QStringLiteral("icon"), &tray);
+    tray.show();
+    int iconClicks = 0;
+    QObject::connect(icon, &QPushButton::clicked, [&] { ++iconClicks; });
+
+    ProbeWindow& modal = fw::Window::Instance<ProbeWindow>();
+    QTimer::singleShot(20, [&] {
+        EXPECT_FALSE(behind.isEnabled());
+        // Through the window system, where modality blocks input.
+        QTest::mouseClick(tray.windowHandle(), Qt::LeftButton, {}, icon->geometry().center());
+        EXPECT_EQ(iconClicks, 1);
+        modal.Hide();
+    });
+    modal.ShowModal();
+    EXPECT_TRUE(behind.isEnabled());
+    EXPECT_EQ(iconClicks, 1);
+}

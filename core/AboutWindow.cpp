@@ -1,0 +1,226 @@
+#include "core/AboutWindow.h"
+
+#include "core/Globals.h"
+#include "core/MakerInfo.h"
+#include "core/Pictures.h"
+#include "framework/Platform.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace {
+
+fw::Window::Design aboutDesign()
+{
+    fw::Window::Design d{401, 228, fw::Window::MovableModal, fw::Window::OverParent};
+    d.closeButton = true;
+    d.title = QStringLiteral("About");
+    return d;
+}
+
+// The design's font sizes are in the original system's points, one pixel each; pixel sizes
+// keep the texts in proportion to the fixed label boxes on any screen resolution.
+QFont designFont(int pixelSize, bool bold = false, bool underline = false)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    return font;
+}
+
+QLabel* makeLabel(QWidget* parent, const QRect& geometry, const QFont& font, const QColor& colour)
+{
+    auto* label = new QLabel(QStringLiteral("Label"), parent);
+    label->setGeometry(geometry);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setWordWrap(false);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// Texts beside the picture end before it; the copyright line runs below it.
+constexpr int kTextColumnRight = 333 - 8;
+
+void widenToFit(QLabel* label, int maxRight)
+{
+    const int needed = QFontMetrics(label->font()).horizontalAdvance(label->text()) + 2;
+    if (needed > label->width())
+        label->resize(qMin(needed, maxRight - label->x()), label->height());
+}
+
+} // namespace
+
+AboutWindow::AboutWindow() : fw::Window(aboutDesign())
+{
+    CreateControls();
+}
+
+void AboutWindow::CreateControls()
+{
+    const QColor black(0x00, 0x00, 0x00);
+    const QColor blue(0x00, 0x00, 0xFF);
+
+    addControl(makeLabel(this, {20, 14, 295, 20}, designFont(14, true), black),
+               QStringLiteral("stProgramName"));
+    addControl(makeLabel(this, {20, 46, 295, 20}, designFont(12), black),
+               QStringLiteral("stVersion"));
+    addControl(makeLabel(this, {20, 68, 361, 20}, designFont(12), black),
+               QStringLiteral("stCopyright"));
+
+    QLabel* email =
+        addControl(makeLabel(this, {20, 100, 191, 20}, designFont(12, false, true), blue),
+                   QStringLiteral("stEmail"));
+    email->setToolTip(QStringLiteral("Open default email application to compose an email"));
+    email->installEventFilter(this);
+
+    QLabel* url = addControl(makeLabel(this, {20, 124, 271, 20}, designFont(12, false, true), blue),
+                             QStringLiteral("stURL"));
+    url->setToolTip(QStringLiteral("Open default web browser and go to applications' website"));
+    url->installEventFilter(this);
+
+    auto* canvas = addControl(new QLabel(this), QStringLiteral("Canvas1"));
+    canvas->setGeometry(333, 14, 48, 48);
+    canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    canvas->setFocusPolicy(Qt::NoFocus);
+
+    auto* ok = addControl(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("btnOk"));
+    ok->setGeometry(160, 188, 80, 20);
+    // Neither the default nor the cancel button: Return and Escape leave it alone.
+    ok->setAutoDefault(false);
+    ok->setDefault(false);
+    connect(ok, &QPushButton::clicked, this, [this] { btnOk_Action(); });
+}
+
+QLabel* AboutWindow::stProgramName() const
+{
+    return control<QLabel>(QStringLiteral("stProgramName"));
+}
+
+QLabel* AboutWindow::stVersion() const
+{
+    return control<QLabel>(QStringLiteral("stVersion"));
+}
+
+QLabel* AboutWindow::stCopyright() const
+{
+    return control<QLabel>(QStringLiteral("stCopyright"));
+}
+
+QLabel* AboutWindow::stEmail() const
+{
+    return control<QLabel>(QStringLiteral("stEmail"));
+}
+
+QLabel* AboutWindow::stURL() const
+{
+    return control<QLabel>(QStringLiteral("stURL"));
+}
+
+QLabel* AboutWindow::Canvas1() const
+{
+    return control<QLabel>(QStringLiteral("Canvas1"));
+}
+
+QPushButton* AboutWindow::btnOk() const
+{
+    return control<QPushButton>(QStringLiteral("btnOk"));
+}
+
+QString AboutWindow::CopyrightLine()
+{
+    return QStringLiteral("Copyright \u00A9 2026 Brackenvale");
+}
+
+void AboutWindow::Event_Open()
+{
+    // Without the picture the canvas stays blank; the window opens all the same.
+    if (const QPixmap* picture = Pictures::App48())
+        Canvas1()->setPixmap(*picture);
+    stCopyright()->setText(CopyrightLine());
+    stProgramName()->setText(QStringLiteral("Vellomar"));
+    stVersion()->setText(QStringLiteral("Version ") + Globals::GetVersionStr());
+    stEmail()->setText(MakerInfo::kEmailAddress);
+    stURL()->setText(MakerInfo::kWebAddress);
+
+    // The design's boxes were measured for another system's font; a text that comes out wider
+    // here widens its box, up to the picture's column, rather than being cut off.
+    for (QLabel* label : {stProgramName(), stVersion(), stEmail(), stURL()})
+        widenToFit(label, kTextColumnRight);
+    widenToFit(stCopyright(), width() - 20);
+}
+
+bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* label = qobject_cast<QLabel*>(watched);
+    const bool email = label && label == stEmail();
+    const bool url = label && label == stURL();
+    if (!email && !url)
+        return fw::Window::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        const QPoint p = mouse->position().toPoint();
+        return email ? stEmail_MouseDown(label, p.x(), p.y())
+                     : stURL_MouseDown(label, p.x(), p.y());
+    }
+    case QEvent::Enter:
+        email ? stEmail_MouseEnter(label) : stURL_MouseEnter(label);
+        break;
+    case QEvent::Leave:
+        email ? stEmail_MouseExit(label) : stURL_MouseExit(label);
+        break;
+    default:
+        break;
+    }
+    return fw::Window::eventFilter(watched, event);
+}
+
+bool AboutWindow::stEmail_MouseDown(QLabel* label, int, int)
+{
+    fw::ShowURL(QStringLiteral("mailto:") + label->text());
+    return false;
+}
+
+void AboutWindow::stEmail_MouseEnter(QLabel* label)
+{
+    label->setCursor(Qt::PointingHandCursor);
+}
+
+void AboutWindow::stEmail_MouseExit(QLabel* label)
+{
+    label->setCursor(Qt::ArrowCursor);
+}
+
+bool AboutWindow::stURL_MouseDown(QLabel*, int, int)
+{
+    // The fixed address, the same one the status menu's "Website" opens.
+    fw::ShowURL(MakerInfo::kWebAddress);
+    return false;
+}
+
+void AboutWindow::stURL_MouseEnter(QLabel* label)
+{
+    label->setCursor(Qt::PointingHandCursor);
+}
+
+void AboutWindow::stURL_MouseExit(QLabel* label)
+{
+    label->setCursor(Qt::ArrowCursor);
+}
+
+void AboutWindow::btnOk_Action()
+{
+    Close();
+}

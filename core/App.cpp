@@ -1,0 +1,81 @@
+#include "core/App.h"
+
+#include "core/Globals.h"
+#include "core/MyNSMenuItem.h"
+#include "core/Pictures.h"
+#include "core/SupPrefs.h"
+#include "kit/StatusItem.h"
+#include "kit/StatusMenu.h"
+#include "kit/StatusMenuItem.h"
+
+#include <QImage>
+#include <QPainter>
+
+App::App() = default;
+
+App::~App() = default;
+
+App* App::Instance()
+{
+    return qobject_cast<App*>(fw::Application::instance());
+}
+
+void App::Event_Open()
+{
+    if (SupPrefs::PrefFileName().isEmpty())
+        SupPrefs::WriteFirstRunDefaults();
+
+    Globals::ShuttingDown = false;
+
+    // The schedule window is created here, hidden, with its scheduler.
+
+    statusitem = std::make_unique<kit::StatusItem>();
+    if (!statusitem->CreateMenu()) {
+        Globals::ErrorBox(QStringLiteral("This application requires Mac OS X 10.3 or newer."));
+        Quit(0);
+        return;
+    }
+    statusitem->SendActionOn(6); // both mouse buttons' down and up
+    SetIcon();
+    statusitem->SetTitle(QString());
+    statusitem->SetHighlightMode(true);
+    buildStatusMenu();
+
+    // The schedule window is shown here when the settings ask for it at start.
+}
+
+QImage App::IconMask()
+{
+    QImage mask(16, 16, QImage::Format_ARGB32);
+    mask.fill(Qt::white);
+    QPainter g(&mask);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::NoPen);
+    g.setBrush(Qt::black);
+    g.drawEllipse(QRectF(0, 0, 16, 16));
+    return mask;
+}
+
+void App::SetIcon()
+{
+    statusitem->SetImage(kit::StatusItem::MaskedImage(Pictures::menubar_colour(), IconMask()));
+}
+
+void App::buildStatusMenu()
+{
+    menu = std::make_unique<kit::StatusMenu>(QString());
+    for (const QString& title : MyNSMenuItem::kStatusMenu) {
+        std::unique_ptr<kit::StatusMenuItem> entry;
+        if (title.isEmpty()) {
+            entry = std::make_unique<kit::StatusMenuItem>();
+            entry->CreateSeparator();
+        } else {
+            entry = std::make_unique<MyNSMenuItem>();
+            entry->CreateMenuItem(QString(), QString());
+            entry->SetTitle(title);
+        }
+        menu->addItem(entry.get());
+        items.push_back(std::move(entry));
+    }
+    statusitem->SetMenu(menu.get());
+}

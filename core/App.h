@@ -1,0 +1,49 @@
+#pragma once
+
+#include "framework/Application.h"
+
+#include <memory>
+#include <vector>
+
+class QImage;
+class QMenuBar;
+namespace kit {
+class StatusItem;
+class StatusMenu;
+class StatusMenuItem;
+} // namespace kit
+
+// The application object: at start it writes the first-run settings and puts the status item
+// with its menu into the tray. The program has no main window.
+class App : public fw::Application
+{
+    Q_OBJECT
+public:
+    App();
+    ~App() override;
+
+    // The registered application object, nullptr when it is not an App.
+    static App* Instance();
+
+    QMenuBar* MenuBar() const { return m_menuBar; }
+    void SetMenuBar(QMenuBar* menuBar) { m_menuBar = menuBar; }
+
+    // Every entry of the status menu in order, separators included; they live as long as the
+    // application.
+    std::vector<std::unique_ptr<kit::StatusMenuItem>> items;
+    std::unique_ptr<kit::StatusMenu> menu;
+    std::unique_ptr<kit::StatusItem> statusitem;
+
+    // The status-bar picture cut to a circle of diameter 16.
+    void SetIcon();
+    // The mask SetIcon cuts the picture with: a black disc touching all four edges.
+    static QImage IconMask();
+
+    // Start-up: first-run settings, then the status item with its menu.
+    void Event_Open() override;
+
+private:
+    void buildStatusMenu();
+
+    QMenuBar* m_menuBar = nullptr;
+};

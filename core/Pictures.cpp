@@ -1,0 +1,49 @@
+#include "core/Pictures.h"
+
+#include "framework/Application.h"
+
+#include <QFileInfo>
+#include <QPixmap>
+
+namespace Pictures {
+
+namespace {
+
+// Loads into the cache only while it is empty; a picture once read is never read again. The
+// pictures are deliberately never freed: they must outlive every window, and a pixmap must not
+// be destroyed after the application object.
+const QPixmap* cached(QPixmap*& cache, const char* fileName)
+{
+    if (!cache) {
+        const QString resources = fw::Application::ResourcesFolder();
+        if (!resources.isEmpty()) {
+            const QString path = resources + u'/' + QLatin1String(fileName);
+            QPixmap picture;
+            if (QFileInfo(path).isFile() && picture.load(path))
+                cache = new QPixmap(picture);
+        }
+    }
+    return cache;
+}
+
+} // namespace
+
+const QPixmap* App48()
+{
+    static QPixmap* cache = nullptr;
+    return cached(cache, "App48.png");
+}
+
+const QPixmap* menubar_colour()
+{
+    static QPixmap* cache = nullptr;
+    return cached(cache, "menubar_colour.png");
+}
+
+const QPixmap* close_48()
+{
+    static QPixmap* cache = nullptr;
+    return cached(cache, "10.png");
+}
+
+} // namespace Pictures

@@ -1,0 +1,229 @@
+// The power-action dispatcher: when it asks, what the question says, what runs afterwards, and
+// the two flags on every road.
+
+#include "core/Globals.h"
+#include "core/ShutDownWindow.h"
+#include "support/FakePlatform.h"
+#include "support/MockClock.h"
+#include "support/ModalDriver.h"
+#include "support/TestEnvironment.h"
+
+#include "framework/Timer.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// Also notes the dispatcher's flag at the moment a script starts.
+class RecordingPlatform : public FakePlatform
+{
+public:
+    int RunScript(int number, const QStringList& parameters) override
+    {
+        shuttingDownWhenRun.append(Globals::ShuttingDown);
+        return FakePlatform::RunScript(number, parameters);
+    }
+    QList<bool> shuttingDownWhenRun;
+};
+
+class PowerDispatchTest : public SettingsTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        Globals::ShuttingDown = false;
+        Globals::GoAhead = false;
+    }
+
+    void settings(const QByteArray& lines) { writeSettings(lines); }
+
+    RecordingPlatform platform;
+    MockClock clock;
+};
+
+struct AskCase
+{
+    const char* name;
+    bool manual;
+    const char* settings;
+    bool asks;
+    const char* message; // for type 1
+    bool cancelShown;
+    bool mouseWatch;
+};
+
+const AskCase kAskCases[] = {
+    {"ManualAsked", true, "AskWhenManual=True\nConfirm=False\n", true,
+     "Do you want this machine to Restart?", true, false},
+    {"ManualNotAsked", true, "AskWhenManual=False\nConfirm=True\n", false, nullptr, false, false},
+    {"ManualAskedCaseIgnored", true, "AskWhenManual=TRUE\n", true,
+     "Do you want this machine to Restart?", true, false},
+    {"ManualPreventKeepsCancelDropsWatch", true, "AskWhenManual=True\nPrevent=True\nCancel=True\n",
+     true, "Do you want this machine to Restart?", true, false},
+    {"ManualWatchWithoutPrevent", true, "AskWhenManual=True\nCancel=True\n", true,
+     "Do you want this machine to Restart?", true, true},
+    {"ScheduledAsked", false, "Confirm=True\nAskWhenManual=False\n", true,
+     "This machine is scheduled to Restart.", true, false},
+    {"ScheduledNotAsked", false, "Confirm=False\nAskWhenManual=True\n", false, nullptr, false,
+     false},
+    {"ScheduledPreventHidesCancel", false, "Confirm=True\nPrevent=True\nCancel=True\n", true,
+     "This machine is scheduled to Restart.", false, false},
+    {"NoSettingsFileMeansNoQuestion", false, "", false, nullptr, false, false},
+};
+
+void PrintTo(const AskCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PowerDecisionTest : public PowerDispatchTest, public ::testing::WithParamInterface<AskCase>
+{
+};
+
+TEST_P(PowerDecisionTest, AsksAsTheSettingsSayThenRunsOnAllow)
+{
+    const AskCase& c = GetParam();
+    if (*c.settings)
+        settings(c.settings);
+
+    bool asked = false;
+    if (c.asks) {
+        onNextModal([&](QWidget* w) {
+            asked = true;
+            auto* window = qobject_cast<ShutDownWindow*>(w);
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(Globals::ShuttingDown);
+            EXPECT_EQ(window->Title(), "Warning!");
+            EXPECT_EQ(window->stMsg()->text(), c.message);
+            EXPECT_EQ(window->btnCancel()->isVisible(), c.cancelShown);
+            EXPECT_EQ(window->MouseTimer()->isRunning(), c.mouseWatch);
+            EXPECT_EQ(window->stCountDown()->text(), "");
+            EXPECT_EQ(window->btnOk()->text(), "Allow");
+            window->btnOk()->click();
+        });
+    }
+    Globals::HandlePower(1, c.manual);
+
+    EXPECT_EQ(asked, c.asks);
+    EXPECT_EQ(platform.scripts, QList<int>{169});
+    // Settled before the script ran, on both roads.
+    EXPECT_EQ(platform.shuttingDownWhenRun, QList<bool>{false});
+    EXPECT_FALSE(Globals::ShuttingDown);
+    EXPECT_TRUE(Globals::GoAhead);
+    EXPECT_TRUE(platform.scriptParameters.value(0).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PowerDecisionTest, ::testing::ValuesIn(kAskCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PowerDispatchTest, EachTypeRunsItsScriptAndOnlyShutDownAndRestartQuit)
+{
+    settings("AskWhenManual=False\nConfirm=False\n");
+    const struct
+    {
+        int type;
+        int script;
+        bool quits;
+    } cases[] = {{0, 171, true}, {1, 169, true}, {2, 170, false}, {3, 168, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        platform.scripts.clear();
+        const int code = runInEventLoop([&] { Globals::HandlePower(c.type, true); });
+        EXPECT_EQ(platform.scripts, QList<int>{c.script});
+        EXPECT_EQ(code, c.quits ? 0 : kNotQuit);
+    }
+}
+
+TEST_F(PowerDispatchTest, TypesOutsideTheRangeDoNothing)
+{
+    settings("AskWhenManual=True\nConfirm=True\n");
+    for (int type : {-1, 4, 7}) {
+        for (bool manual : {true, false}) {
+            Globals::GoAhead = true;
+            Globals::ShuttingDown = false;
+            const int code = runInEventLoop([&] { Globals::HandlePower(type, manual); });
+            EXPECT_EQ(code, kNotQuit);
+            EXPECT_TRUE(Globals::GoAhead);
+            EXPECT_FALSE(Globals::ShuttingDown);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        }
+    }
+    EXPECT_TRUE(platform.scripts.isEmpty());
+}
+
+TEST_F(PowerDispatchTest, RequestWhileConfirmationIsUpIsDropped)
+{
+    settings("AskWhenManual=True\nConfirm=True\n");
+    int modalsSeen = 0;
+    onNextModal([&](QWidget* first) {
+        ++modalsSeen;
+        // Both roads come in while the scheduled question is up.
+        Globals::HandlePower(0, true);
+        Globals::HandlePower(3, false);
+        EXPECT_EQ(QApplication::activeModalWidget(), first);
+        EXPECT_TRUE(platform.scripts.isEmpty());
+        EXPECT_TRUE(Globals::ShuttingDown);
+        qobject_cast<ShutDownWindow*>(first)->btnOk()->click();
+    });
+    Globals::HandlePower(2, false);
+    EXPECT_EQ(modalsSeen, 1);
+    EXPECT_EQ(platform.scripts, QList<int>{170});
+}
+
+TEST_F(PowerDispatchTest, CancelRunsNothingAndClearsBothFlags)
+{
+    settings("AskWhenManual=True\n");
+    onNextModal([](QWidget* w) { qobject_cast<ShutDownWindow*>(w)->btnCancel()->click(); });
+    const int code = runInEventLoop([] { Globals::HandlePower(0, true); });
+    EXPECT_EQ(code, kNotQuit);
+    EXPECT_TRUE(platform.scripts.isEmpty());
+    EXPECT_FALSE(Globals::GoAhead);
+    EXPECT_FALSE(Globals::ShuttingDown);
+    // A later request is asked about again.
+    onNextModal([](QWidget* w) { qobject_cast<ShutDownWindow*>(w)->btnOk()->click(); });
+    Globals::HandlePower(3, true);
+    EXPECT_EQ(platform.scripts, QList<int>{168});
+}
+
+TEST_F(PowerDispatchTest, MouseMovementCancelsWithoutTheAction)
+{
+    settings("Confirm=True\nCancel=True\n");
+    onNextModal([this](QWidget* w) {
+        auto* window = qobject_cast<ShutDownWindow*>(w);
+        platform.mouse += QPoint(1, 0);
+        emit window->MouseTimer()->action(window->MouseTimer());
+    });
+    Globals::HandlePower(0, false);
+    EXPECT_TRUE(platform.scripts.isEmpty());
+    EXPECT_FALSE(Globals::GoAhead);
+    EXPECT_FALSE(Globals::ShuttingDown);
+}
+
+TEST_F(PowerDispatchTest, EndOfCountdownRunsTheActionOnTheRealTimer)
+{
+    // One second on the real timer; the clock is the system's here.
+    fw::Clock::setInstance(nullptr);
+    settings("Confirm=True\nAutoClose=True\nAutoCloseMin=0\nAutoCloseSec=1\n");
+    bool sawNow = false;
+    onNextModal(
+        [&](QWidget* w) { sawNow = qobject_cast<ShutDownWindow*>(w)->btnOk()->text() == "Now"; });
+    const int code = runInEventLoop([] { Globals::HandlePower(1, false); });
+    EXPECT_TRUE(sawNow);
+    EXPECT_EQ(platform.scripts, QList<int>{169});
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(Globals::ShuttingDown);
+}
+
+TEST(GetShutDownStr, WordsOfTheFourActionsAndNothingElse)
+{
+    EXPECT_EQ(Globals::GetShutDownStr(0), "shut down");
+    EXPECT_EQ(Globals::GetShutDownStr(1), "restart");
+    EXPECT_EQ(Globals::GetShutDownStr(2), "sleep");
+    EXPECT_EQ(Globals::GetShutDownStr(3), "log off");
+    EXPECT_EQ(Globals::GetShutDownStr(-1), "");
+    EXPECT_EQ(Globals::GetShutDownStr(7), "");
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "kit/StatusItem.h"
 #include "kit/StatusMenu.h"
 #include "kit/StatusMenuItem.h"
+#include "schedule/PrefsWindow.h"
 
 #include <QImage>
 #include <QPainter>
@@ -27,7 +28,8 @@ void App::Event_Open()
 
     Globals::ShuttingDown = false;
 
-    // The schedule window is created here, hidden, with its scheduler.
+    // Created hidden; its Open event loads the settings and starts the scheduler.
+    fw::Window::Instance<PrefsWindow>();
 
     statusitem = std::make_unique<kit::StatusItem>();
     if (!statusitem->CreateMenu()) {
@@ -41,7 +43,11 @@ void App::Event_Open()
     statusitem->SetHighlightMode(true);
     buildStatusMenu();
 
-    // The schedule window is shown here when the settings ask for it at start.
+    if (SupPrefs::IsOn(QStringLiteral("ShowPrefsOnStart"))) {
+        PrefsWindow& prefs = fw::Window::Instance<PrefsWindow>();
+        prefs.LoadEverything();
+        prefs.ShowModal();
+    }
 }
 
 QImage App::IconMask()

@@ -5,6 +5,7 @@
 #include "framework/Application.h"
 #include "framework/Platform.h"
 #include "framework/Text.h"
+#include "schedule/PrefsWindow.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -93,8 +94,14 @@ void carryOut(int type)
 // for a sleep or a log off. The schedule window is closed (types 0, 1) or hidden (2, 3) here.
 void afterAction(int type)
 {
-    if (type == 0 || type == 1)
+    PrefsWindow* prefs = fw::Window::Find<PrefsWindow>();
+    if (type == 0 || type == 1) {
+        if (prefs)
+            prefs->Close();
         fw::Application::Quit(0);
+    } else if (prefs) {
+        prefs->Hide();
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "core/MakerInfo.h"
 #include "framework/Platform.h"
 #include "framework/Text.h"
+#include "kit/BringAppToFront.h"
+#include "schedule/PrefsWindow.h"
 
 const QStringList MyNSMenuItem::kStatusMenu = {
     QStringLiteral("Preferences"),
@@ -36,7 +38,13 @@ void MyNSMenuItem::Event_Action()
     } else if (is("Log off")) {
         Globals::HandlePower(3, true);
     } else if (is("Preferences")) {
-        // The schedule window is brought to the front or loaded and shown here once it exists.
+        PrefsWindow& prefs = fw::Window::Instance<PrefsWindow>();
+        if (prefs.Visible()) {
+            kit::BringAppToFront();
+        } else {
+            prefs.LoadEverything();
+            prefs.ShowModal();
+        }
     } else if (is("Help")) {
         Globals::DoHelp();
     } else if (is("Website")) {

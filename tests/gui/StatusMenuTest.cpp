@@ -10,6 +10,7 @@
 #include "core/NotifyWindow.h"
 #include "kit/StatusItem.h"
 #include "kit/StatusMenuItem.h"
+#include "schedule/PrefsWindow.h"
 #include "support/FakePlatform.h"
 #include "support/ModalDriver.h"
 #include "support/TestEnvironment.h"
@@ -50,7 +51,18 @@ protected:
 TEST_F(StatusMenuTest, FirstStartWritesDefaultsAndBuildsTheStatusMenu)
 {
     App app;
+    // The first start shows the schedule window, which already holds the defaults.
+    bool shownAtStart = false;
+    onNextModal([&](QWidget* w) {
+        auto* prefs = qobject_cast<PrefsWindow*>(w);
+        ASSERT_NE(prefs, nullptr);
+        shownAtStart = true;
+        EXPECT_TRUE(prefs->cbShowPrefsOnStart()->isChecked());
+        prefs->Hide();
+    });
     app.Event_Open();
+    EXPECT_TRUE(shownAtStart);
+    EXPECT_NE(fw::Window::Find<PrefsWindow>(), nullptr);
 
     EXPECT_EQ(settingsLines().size(), 48);
     EXPECT_FALSE(Globals::ShuttingDown);
@@ -110,6 +122,7 @@ TEST_F(StatusMenuTest, WithoutATrayOneErrorBoxThenQuit)
 
 TEST_F(StatusMenuTest, IconIsThePictureCutToACircle)
 {
+    writeSettings("ShowPrefsOnStart=False\n");
     App app;
     app.Event_Open();
     const QImage icon =
@@ -132,11 +145,11 @@ TEST_F(StatusMenuTest, ItemsAreRecognisedByTitle)
         bool quits;
         bool opensWebsite;
     } cases[] = {
-        {"Shut down", {171}, true, false},  {"Restart", {169}, true, false},
-        {"Sleep", {170}, false, false},     {"Log off", {168}, false, false},
-        {"LOG OFF", {168}, false, false},   {"Website", {}, false, true},
-        {"Quit Vellomar", {}, true, false}, {"quit vellomar", {}, true, false},
-        {"Preferences", {}, false, false},  {"Shut down now", {}, false, false},
+        {"Shut down", {171}, true, false},   {"Restart", {169}, true, false},
+        {"Sleep", {170}, false, false},      {"Log off", {168}, false, false},
+        {"LOG OFF", {168}, false, false},    {"Website", {}, false, true},
+        {"Quit Vellomar", {}, true, false},  {"quit vellomar", {}, true, false},
+        {"Shut down now", {}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);

@@ -1,0 +1,127 @@
+#include "schedule/PrefsWindow.h"
+
+#include "core/Globals.h"
+#include "core/SupPrefs.h"
+#include "framework/Clock.h"
+#include "framework/Date.h"
+#include "framework/Text.h"
+
+#include <QTimer>
+
+// The scheduler looks at each minute at most once. Ticks fall at about second 0 of each
+// minute, but a tick may come a little early or late, or twice in one minute; so the window
+// remembers the last minute it has dealt with and examines a tick's minute only when it is a
+// later one. When a realignment finds that a minute not yet dealt with has already begun, that
+// minute is examined at once instead of a whole minute late.
+
+namespace {
+
+qint64 minuteOf(const QDateTime& t)
+{
+    const qint64 ms = t.toMSecsSinceEpoch();
+    return ms >= 0 ? ms / 60000 : -((-ms + 59999) / 60000);
+}
+
+bool anyEntryOn()
+{
+    for (const char* entry : SupPrefs::kEntryWords)
+        if (SupPrefs::IsOn(QString::fromLatin1(entry)))
+            return true;
+    return false;
+}
+
+// Whether the date part of entry number index (in precedence order) holds on this date.
+bool dateHolds(size_t index, const fw::Date& now)
+{
+    const int day = now.DayOfWeek();
+    switch (index) {
+    case 0: // every day
+        return true;
+    case 1: // weekdays
+        return day > 1 && day < 7;
+    case 2: // weekends
+        return day == 1 || day == 7;
+    case 3: // one date, compared by value
+        return fw::Val(SupPrefs::GetPref(QStringLiteral("OnDay"))) == now.Day() &&
+               fw::Val(SupPrefs::GetPref(QStringLiteral("OnMonth"))) == now.Month() &&
+               fw::Val(SupPrefs::GetPref(QStringLiteral("OnYear"))) == now.Year();
+    default: // Sunday (4) to Saturday (10)
+        return day == int(index) - 3;
+    }
+}
+
+} // namespace
+
+void PrefsWindow::StartTimer()
+{
+    fw::Timer* timer = Timer1();
+    if (timer->Mode() == fw::Timer::Multiple)
+        return;
+    // The start minute counts as dealt with: a restart fired by the schedule must not fire
+    // again when the program comes back within the same minute.
+    m_lastMinute = minuteOf(fw::Clock::currentDateTime());
+    timer->SetPeriod(60000);
+    timer->SetMode(fw::Timer::Multiple);
+}
+
+bool PrefsWindow::TakeMinute(qint64 minute)
+{
+    // A clock set back by more than a minute starts the count afresh; a smaller step back is
+    // taken for a minute already dealt with.
+    if (minute > m_lastMinute || minute < m_lastMinute - 1) {
+        m_lastMinute = minute;
+        return true;
+    }
+    return false;
+}
+
+void PrefsWindow::Timer1_Action(fw::Timer*)
+{
+    const QDateTime clock = fw::Clock::currentDateTime();
+    const fw::Date now(clock);
+    const qint64 minute = minuteOf(clock);
+
+    // A minute that passes while a confirmation is up, or while nothing is on, is skipped for
+    // good, not examined later.
+    if (Globals::ShuttingDown || !anyEntryOn()) {
+        TakeMinute(minute);
+        return;
+    }
+    if (!TakeMinute(minute)) {
+        ResetTimer();
+        return;
+    }
+
+    const QString time = Globals::Time24To24Str(now.Hour(), now.Minute());
+    for (size_t i = 0; i < SupPrefs::kEntryWords.size(); ++i) {
+        const QString word = QString::fromLatin1(SupPrefs::kEntryWords[i]);
+        if (!SupPrefs::IsOn(word) || !dateHolds(i, now) ||
+            SupPrefs::GetPref(word + QStringLiteral("Time")) != time)
+            continue;
+        ResetTimer();
+        // The dispatcher may close this window; nothing here touches it afterwards.
+        Globals::HandlePower(fw::ValInt(SupPrefs::GetPref(word + QStringLiteral("Action"))), false);
+        return;
+    }
+    ResetTimer();
+}
+
+void PrefsWindow::ResetTimer()
+{
+    const QDateTime clock = fw::Clock::currentDateTime();
+    const fw::Date now(clock);
+    fw::Timer* timer = Timer1();
+    timer->SetPeriod(60000 - 1000 * now.Second());
+    timer->Reset();
+
+    // The minute has turned since the last one dealt with (a tick at the very end of a minute,
+    // or a save before this minute's tick): look at the new minute now.
+    if (minuteOf(clock) > m_lastMinute && !m_catchUpPending) {
+        m_catchUpPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_catchUpPending = false;
+            if (!isClosed())
+                Timer1_Action(Timer1());
+        });
+    }
+}

@@ -1,0 +1,113 @@
+// Start-up, loading and saving with a settings file nobody would write by hand: random bytes,
+// thousands of lines, or a folder the program may not write to. Nothing may crash, and a save
+// must leave a file that reads back.
+
+#include "core/App.h"
+#include "core/Globals.h"
+#include "core/SupPrefs.h"
+#include "schedule/PrefsWindow.h"
+#include "support/FakePlatform.h"
+#include "support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+class HostileSettingsTest : public SettingsTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        Globals::ShuttingDown = false;
+    }
+    void TearDown() override
+    {
+        if (auto* w = fw::Window::Find<PrefsWindow>())
+            w->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SettingsTest::TearDown();
+    }
+
+    // Starts the program's application object, loads the schedule window again as
+    // "Preferences" does, and saves it as "Apply" does.
+    void startLoadAndSave()
+    {
+        App app;
+        app.Event_Open();
+        ASSERT_TRUE(app.statusitem);
+        PrefsWindow& prefs = fw::Window::Instance<PrefsWindow>();
+        prefs.LoadEverything();
+        // Untick every entry so the save does not stop at a time made of junk.
+        for (const char* word : SupPrefs::kEntryWords)
+            prefs.control<QCheckBox>(QStringLiteral("cb") + QString::fromLatin1(word))
+                ->setChecked(false);
+        prefs.SaveSettings();
+    }
+
+    FakePlatform platform;
+};
+
+} // namespace
+
+TEST_F(HostileSettingsTest, RandomBytesAndThousandsOfLines)
+{
+    QRandomGenerator rng(7);
+    QList<QPair<QString, QByteArray>> fixtures;
+    for (int seed = 0; seed < 3; ++seed) {
+        QByteArray bytes;
+        for (int i = 0; i < 64 * 1024; ++i)
+            bytes += char(rng.bounded(256));
+        fixtures.append({QStringLiteral("random bytes %1").arg(seed), bytes});
+    }
+    QByteArray lines;
+    for (int i = 0; i < 5000; ++i)
+        lines += "Key" + QByteArray::number(i) + "=" + QByteArray::number(rng.generate()) + "\n";
+    lines += "ShowPrefsOnStart=False\nEverydayTime=0930\nOnYear=99999999999999\n";
+    fixtures.append({QStringLiteral("thousands of lines"), lines});
+    fixtures.append({QStringLiteral("values of the wrong form"),
+                     "ShowPrefsOnStart=maybe\nEverydayAction=-7\nOnMonth=400\nOnDay=x\n"
+                     "AutoCloseMin=1e300\nAutoCloseSec=-99999999999\nSunTime=2\n"});
+
+    for (const auto& [what, content] : fixtures) {
+        SCOPED_TRACE(what.toStdString());
+        writeSettings(content);
+        startLoadAndSave();
+        if (auto* w = fw::Window::Find<PrefsWindow>())
+            w->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(SupPrefs::GetPref("Everyday"), "False");
+        EXPECT_EQ(SupPrefs::GetPref("AutoCloseSec"), "45");
+        EXPECT_EQ(SupPrefs::GetPref("AddToLogInItems"), "False");
+    }
+}
+
+TEST_F(HostileSettingsTest, FolderTheProgramMayNotWriteKeepsItRunningOnItsDefaults)
+{
+    QDir().mkpath(settingsFolder());
+    QFile::setPermissions(settingsFolder(), QFile::ReadOwner | QFile::ExeOwner);
+    // Root ignores permissions; a file size limit of zero fails every write for root too.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+
+    startLoadAndSave();
+    PrefsWindow& prefs = fw::Window::Instance<PrefsWindow>();
+    EXPECT_EQ(prefs.Timer1()->Mode(), fw::Timer::Multiple); // the scheduler runs
+    Globals::HandlePower(2, true); // settings unreadable: no question, the action runs
+    EXPECT_EQ(platform.scripts, QList<int>{170});
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(SupPrefs::PrefFileName(), QString());
+    EXPECT_TRUE(QDir(settingsFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}

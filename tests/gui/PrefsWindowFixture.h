@@ -1,0 +1,104 @@
+#pragma once
+
+// A schedule window of its own for each test: its own settings folder, a recording platform,
+// a clock that stands still on Monday 2 March 2026, 09:30, and the window closed afterwards.
+
+#include "core/Globals.h"
+#include "core/NotifyWindow.h"
+#include "core/SupPrefs.h"
+#include "framework/Clock.h"
+#include "schedule/PrefsWindow.h"
+#include "support/FakePlatform.h"
+#include "support/MockClock.h"
+#include "support/ModalDriver.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <memory>
+
+// Also notes the clock's time at which each script ran.
+class TimedPlatform : public FakePlatform
+{
+public:
+    int RunScript(int number, const QStringList& parameters) override
+    {
+        scriptTimes.append(fw::Clock::currentDateTime());
+        return FakePlatform::RunScript(number, parameters);
+    }
+    QList<QDateTime> scriptTimes;
+};
+
+class PrefsWindowFixture : public SettingsTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        Globals::ShuttingDown = false;
+        Globals::GoAhead = false;
+        Globals::ActivePanel = 0;
+    }
+
+    void TearDown() override
+    {
+        if (PrefsWindow* w = fw::Window::Find<PrefsWindow>())
+            w->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SettingsTest::TearDown();
+    }
+
+    PrefsWindow& window() { return fw::Window::Instance<PrefsWindow>(); }
+
+    // A settings file from tests/fixtures/schedule, with extra lines after it.
+    void useFixture(const char* name, const QByteArray& extra = QByteArray())
+    {
+        QFile f(QStringLiteral(VELLOMAR_SOURCE_DIR "/tests/fixtures/schedule/") +
+                QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        writeSettings(f.readAll() + extra);
+    }
+
+    static QString pref(const char* key) { return SupPrefs::GetPref(QString::fromLatin1(key)); }
+
+    // Answers the next message window with "OK"; the text it showed lands in the result.
+    static std::shared_ptr<QString> answerNextMessage()
+    {
+        auto text = std::make_shared<QString>();
+        onNextModal([text](QWidget* w) {
+            auto* message = qobject_cast<NotifyWindow*>(w);
+            ASSERT_NE(message, nullptr) << "not a message window";
+            *text = message->stMsg()->text();
+            message->btnOk()->click();
+        });
+        return text;
+    }
+
+    // Fails the test when a modal window comes up while it lives, and answers it.
+    class NoModalExpected
+    {
+    public:
+        NoModalExpected()
+        {
+            QObject::connect(&m_poll, &QTimer::timeout, [] {
+                if (auto* message =
+                        qobject_cast<NotifyWindow*>(QApplication::activeModalWidget())) {
+                    ADD_FAILURE() << "unexpected message: "
+                                  << message->stMsg()->text().toStdString();
+                    message->btnOk()->click();
+                }
+            });
+            m_poll.start(10);
+        }
+
+    private:
+        QTimer m_poll;
+    };
+
+    TimedPlatform platform;
+    MockClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 30))};
+};

@@ -29,7 +29,7 @@ void App::Event_Open()
     Globals::ShuttingDown = false;
 
     // Created hidden; its Open event loads the settings and starts the scheduler.
-    fw::Window::Instance<PrefsWindow>();
+    fw::Window::Instance<PrefsWindow>().SetMenuBar(MenuBar());
 
     statusitem = std::make_unique<kit::StatusItem>();
     if (!statusitem->CreateMenu()) {

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QScreen>
 
 #include <optional>
@@ -143,6 +144,22 @@ void Window::Close()
     quitModalLoops();
     // Deferred: the handler that asked for the close may still be running on this window.
     deleteLater();
+}
+
+void Window::SetMenuBar(QMenuBar* bar)
+{
+    if (!bar || bar->parentWidget() == this)
+        return;
+    bar->setParent(this);
+    if (bar->isNativeMenuBar())
+        return;
+    const int h = bar->sizeHint().height();
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child != bar)
+            child->move(child->pos() + QPoint(0, h));
+    bar->setGeometry(0, 0, width(), h);
+    bar->show();
+    setFixedSize(width(), height() + h);
 }
 
 QWidget* Window::Focus() const

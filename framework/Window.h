@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 class QEventLoop;
+class QMenuBar;
 
 namespace fw {
 
@@ -73,6 +74,10 @@ public:
     }
 
     bool isClosed() const { return m_closed; }
+
+    // Takes the application's menu bar. Where the desktop has a global menu bar it shows there;
+    // otherwise it stands above the content area, which keeps its size and its coordinates.
+    void SetMenuBar(QMenuBar* bar);
 
 protected:
     explicit Window(const Design& design);

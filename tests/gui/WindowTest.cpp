@@ -2,6 +2,7 @@
 #include "framework/Timer.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -227,4 +228,22 @@ TEST_F(WindowTest, ShowModalBlocksTheProgramsWindowsButNotOtherTopLevels)
     modal.ShowModal();
     EXPECT_TRUE(behind.isEnabled());
     EXPECT_EQ(iconClicks, 1);
+}
+
+TEST_F(WindowTest, MenuBarStandsAboveTheContentWhichKeepsItsSizeAndPlaces)
+{
+    ProbeWindow& w = fw::Window::Instance<ProbeWindow>();
+    w.btnOk->setGeometry(20, 60, 80, 20);
+    auto* bar = new QMenuBar;
+    bar->setNativeMenuBar(false); // as on a desktop without a global menu bar
+    bar->addMenu(QStringLiteral("&File"));
+    w.SetMenuBar(bar);
+    const int h = bar->height();
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(bar->parentWidget(), &w);
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 200, h));
+    EXPECT_EQ(w.size(), QSize(200, 100 + h));
+    EXPECT_EQ(w.btnOk->geometry(), QRect(20, 60 + h, 80, 20));
+    w.SetMenuBar(bar); // once only
+    EXPECT_EQ(w.size(), QSize(200, 100 + h));
 }

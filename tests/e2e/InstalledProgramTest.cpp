@@ -16,11 +16,6 @@
 
 namespace {
 
-bool isScheduleWindow(const QRect& r)
-{
-    return r.width() == 646 && r.height() >= 518;
-}
-
 QByteArray contents(const QString& path)
 {
     QFile f(path);

@@ -15,21 +15,6 @@ namespace {
 
 const QString kShots = QStringLiteral(VELLOMAR_TESTS_BINARY_DIR "/screenshots");
 
-bool isTrayIcon(const QRect& r)
-{
-    return r.width() <= 32 && r.height() <= 32 && r.width() > 4;
-}
-
-bool isStatusMenu(const QRect& r)
-{
-    return r.height() > 100 && r.width() < 400;
-}
-
-bool isScheduleWindow(const QRect& r)
-{
-    return r.width() == 646 && r.height() >= 518;
-}
-
 // Settings with every entry off, but for the keys given, which replace those values.
 QByteArray settingsWith(const QList<QPair<QByteArray, QByteArray>>& changes)
 {

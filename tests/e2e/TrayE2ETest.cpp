@@ -15,16 +15,6 @@ namespace {
 
 const QString kShots = QStringLiteral(VELLOMAR_TESTS_BINARY_DIR "/screenshots");
 
-bool isTrayIcon(const QRect& r)
-{
-    return r.width() <= 32 && r.height() <= 32 && r.width() > 4;
-}
-
-bool isStatusMenu(const QRect& r)
-{
-    return r.height() > 100;
-}
-
 bool isErrorBox(const QRect& r)
 {
     return r.size() == QSize(387, 146);

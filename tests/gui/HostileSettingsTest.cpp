@@ -2,12 +2,9 @@
 // thousands of lines, or a folder the program may not write to. Nothing may crash, and a save
 // must leave a file that reads back.
 
+#include "gui/PrefsWindowFixture.h"
+
 #include "core/App.h"
-#include "core/Globals.h"
-#include "core/SupPrefs.h"
-#include "schedule/PrefsWindow.h"
-#include "support/FakePlatform.h"
-#include "support/TestEnvironment.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -20,22 +17,9 @@
 
 namespace {
 
-class HostileSettingsTest : public SettingsTest
+class HostileSettingsTest : public PrefsWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        SettingsTest::SetUp();
-        Globals::ShuttingDown = false;
-    }
-    void TearDown() override
-    {
-        if (auto* w = fw::Window::Find<PrefsWindow>())
-            w->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SettingsTest::TearDown();
-    }
-
     // Starts the program's application object, loads the schedule window again as
     // "Preferences" does, and saves it as "Apply" does.
     void startLoadAndSave()
@@ -51,8 +35,6 @@ protected:
                 ->setChecked(false);
         prefs.SaveSettings();
     }
-
-    FakePlatform platform;
 };
 
 } // namespace

@@ -1,34 +1,18 @@
 // How start-up, the status menu and the dispatcher drive the schedule window.
 
+#include "gui/PrefsWindowFixture.h"
+
 #include "core/App.h"
-#include "core/Globals.h"
 #include "core/MyNSMenuItem.h"
-#include "schedule/PrefsWindow.h"
-#include "support/FakePlatform.h"
-#include "support/ModalDriver.h"
-#include "support/TestEnvironment.h"
 
 #include <QCheckBox>
 #include <QTimer>
 
 namespace {
 
-class ScheduleWiringTest : public SettingsTest
+class ScheduleWiringTest : public PrefsWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        SettingsTest::SetUp();
-        Globals::ShuttingDown = false;
-    }
-    void TearDown() override
-    {
-        if (auto* w = fw::Window::Find<PrefsWindow>())
-            w->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SettingsTest::TearDown();
-    }
-
     void choose(const char* title)
     {
         MyNSMenuItem item;
@@ -36,8 +20,6 @@ protected:
         item.SetTitle(QString::fromLatin1(title));
         item.Event_Action();
     }
-
-    FakePlatform platform;
 };
 
 } // namespace

@@ -84,3 +84,18 @@ private:
     QString m_busAddress;
     std::vector<std::unique_ptr<QProcess>> m_processes; // started here, stopped in reverse
 };
+
+// What the program's windows look like from outside, for waitForWindow.
+inline bool isTrayIcon(const QRect& r)
+{
+    return r.width() <= 32 && r.height() <= 32 && r.width() > 4;
+}
+inline bool isStatusMenu(const QRect& r)
+{
+    return r.height() > 100 && r.width() < 400;
+}
+// The content area is 646 x 518; a menu bar may stand above it.
+inline bool isScheduleWindow(const QRect& r)
+{
+    return r.width() == 646 && r.height() >= 518;
+}

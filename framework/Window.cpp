@@ -159,6 +159,7 @@ void Window::SetMenuBar(QMenuBar* bar)
             child->move(child->pos() + QPoint(0, h));
     bar->setGeometry(0, 0, width(), h);
     bar->show();
+    m_contentTop += h;
     setFixedSize(width(), height() + h);
 }
 

@@ -78,6 +78,8 @@ public:
     // Takes the application's menu bar. Where the desktop has a global menu bar it shows there;
     // otherwise it stands above the content area, which keeps its size and its coordinates.
     void SetMenuBar(QMenuBar* bar);
+    // Where the content area begins in the window: below a menu bar, if one stands there.
+    QPoint ContentOrigin() const { return QPoint(0, m_contentTop); }
 
 protected:
     explicit Window(const Design& design);
@@ -117,6 +119,7 @@ private:
     QList<QEventLoop*> m_modalLoops;
     bool m_placed = false;
     bool m_closed = false;
+    int m_contentTop = 0;
 };
 
 namespace Keyboard {

@@ -204,7 +204,12 @@ protected:
     }
 
 private:
-    QPoint origin() const { return mapTo(window(), QPoint(0, 0)); }
+    // The page's place in the window's content area, which design coordinates count from.
+    QPoint origin() const
+    {
+        const auto* w = qobject_cast<const fw::Window*>(window());
+        return mapTo(window(), QPoint(0, 0)) - (w ? w->ContentOrigin() : QPoint());
+    }
     void relayout()
     {
         const QPoint o = origin();

@@ -244,6 +244,7 @@ TEST_F(WindowTest, MenuBarStandsAboveTheContentWhichKeepsItsSizeAndPlaces)
     EXPECT_EQ(bar->geometry(), QRect(0, 0, 200, h));
     EXPECT_EQ(w.size(), QSize(200, 100 + h));
     EXPECT_EQ(w.btnOk->geometry(), QRect(20, 60 + h, 80, 20));
+    EXPECT_EQ(w.ContentOrigin(), QPoint(0, h));
     w.SetMenuBar(bar); // once only
     EXPECT_EQ(w.size(), QSize(200, 100 + h));
 }

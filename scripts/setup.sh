@@ -4,7 +4,7 @@ set -eu
 
 packages="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
 libcanberra-dev sound-theme-freedesktop libgtest-dev libbenchmark-dev clang-format
-fonts-dejavu-core xvfb xauth trayer xdotool x11-utils imagemagick dbus python3 python3-dbusmock desktop-file-utils"
+fonts-dejavu-core xvfb xauth trayer xdotool x11-utils imagemagick dbus systemd libglib2.0-bin python3 python3-dbusmock desktop-file-utils"
 
 missing=""
 for p in $packages; do

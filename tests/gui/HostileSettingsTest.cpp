@@ -5,6 +5,7 @@
 #include "gui/PrefsWindowFixture.h"
 
 #include "core/App.h"
+#include "schedule/EntryRow.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -31,8 +32,7 @@ protected:
         prefs.LoadEverything();
         // Untick every entry so the save does not stop at a time made of junk.
         for (const char* word : SupPrefs::kEntryWords)
-            prefs.control<QCheckBox>(QStringLiteral("cb") + QString::fromLatin1(word))
-                ->setChecked(false);
+            EntryRow(prefs, QString::fromLatin1(word)).box->setChecked(false);
         prefs.SaveSettings();
     }
 };

@@ -1,5 +1,8 @@
 #include "kit/DocumentViewer.h"
 
+#include "kit/DesktopEntry.h"
+#include "kit/Desktops.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,45 +30,6 @@ QStringList dataDirs()
     return dirs;
 }
 
-// Undoes the escapes of a desktop entry's string value: \s \n \t \r \\.
-// Other backslashes stay for the Exec quoting rules.
-QString unescapeString(const QString& value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (int i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c != u'\\' || i + 1 == value.size()) {
-            out += c;
-            continue;
-        }
-        const QChar next = value.at(i + 1);
-        switch (next.unicode()) {
-        case 's':
-            out += u' ';
-            break;
-        case 'n':
-            out += u'\n';
-            break;
-        case 't':
-            out += u'\t';
-            break;
-        case 'r':
-            out += u'\r';
-            break;
-        case '\\':
-            out += u'\\';
-            break;
-        default:
-            out += c;
-            out += next;
-            break;
-        }
-        ++i;
-    }
-    return out;
-}
-
 bool isTrue(const QString& value)
 {
     return value.trimmed() == QLatin1String("true");
@@ -83,36 +47,67 @@ QString resolveProgram(const QString& program)
     return QStandardPaths::findExecutable(program);
 }
 
+enum class FieldKind { File, Files, Icon, Name, Location, Nothing };
+
+struct FieldCode
+{
+    char16_t letter;
+    FieldKind kind;
+    bool dropWhenEmpty; // an argument that begins with it and comes out empty is left out
+};
+
+// The Exec line's field codes; the deprecated ones expand to nothing.
+const FieldCode kFieldCodes[] = {
+    {u'f', FieldKind::File, true},      {u'u', FieldKind::File, true},
+    {u'F', FieldKind::Files, true},     {u'U', FieldKind::Files, true},
+    {u'i', FieldKind::Icon, false},     {u'c', FieldKind::Name, true},
+    {u'k', FieldKind::Location, false}, {u'd', FieldKind::Nothing, true},
+    {u'D', FieldKind::Nothing, true},   {u'n', FieldKind::Nothing, true},
+    {u'N', FieldKind::Nothing, true},   {u'v', FieldKind::Nothing, true},
+    {u'm', FieldKind::Nothing, true},
+};
+
+const FieldCode* fieldCode(QChar letter)
+{
+    for (const FieldCode& code : kFieldCodes)
+        if (letter == code.letter)
+            return &code;
+    return nullptr;
+}
+
+// A field code inside an argument: within one argument the file codes give the first
+// document only.
+QString expand(FieldKind kind, const DesktopApplication& application, const QStringList& docs)
+{
+    switch (kind) {
+    case FieldKind::File:
+    case FieldKind::Files:
+        return docs.isEmpty() ? QString() : docs.first();
+    case FieldKind::Icon:
+        return application.icon;
+    case FieldKind::Name:
+        return application.name;
+    case FieldKind::Location:
+        return application.desktopFile;
+    case FieldKind::Nothing:
+        break;
+    }
+    return QString();
+}
+
 } // namespace
 
 QStringList DocumentViewerIds()
 {
-    const QStringList gnome{QStringLiteral("org.gnome.Papers.desktop"),
-                            QStringLiteral("org.gnome.Evince.desktop"),
-                            QStringLiteral("evince.desktop")};
-    const QStringList kde{QStringLiteral("org.kde.okular.desktop"),
-                          QStringLiteral("okular.desktop")};
-    const QStringList mate{QStringLiteral("atril.desktop")};
-    const QStringList cinnamon{QStringLiteral("xreader.desktop")};
-
-    QStringList own;
-    const QStringList desktops =
-        qEnvironmentVariable("XDG_CURRENT_DESKTOP").toUpper().split(u':', Qt::SkipEmptyParts);
-    for (const QString& desktop : desktops) {
-        if (desktop == QLatin1String("GNOME") || desktop == QLatin1String("UNITY") ||
-            desktop == QLatin1String("BUDGIE") || desktop == QLatin1String("PANTHEON"))
-            own << gnome;
-        else if (desktop == QLatin1String("KDE"))
-            own << kde;
-        else if (desktop == QLatin1String("MATE"))
-            own << mate;
-        else if (desktop == QLatin1String("X-CINNAMON") || desktop == QLatin1String("CINNAMON"))
-            own << cinnamon;
-    }
-    QStringList ids = own;
-    for (const QString& id : gnome + kde + mate + cinnamon)
-        if (!ids.contains(id))
-            ids << id;
+    QStringList ids;
+    auto add = [&ids](const QList<Desktops::Desktop>& desktops) {
+        for (const Desktops::Desktop& desktop : desktops)
+            for (const QString& id : desktop.viewers)
+                if (!ids.contains(id))
+                    ids << id;
+    };
+    add(Desktops::Current());
+    add(Desktops::All());
     return ids;
 }
 
@@ -154,13 +149,13 @@ std::optional<DesktopApplication> ReadDesktopEntry(const QString& desktopFile,
         if (key == QLatin1String("Type"))
             type = value;
         else if (key == QLatin1String("Name"))
-            app.name = unescapeString(value);
+            app.name = DesktopEntry::UnescapeString(value);
         else if (key == QLatin1String("Icon"))
-            app.icon = unescapeString(value);
+            app.icon = DesktopEntry::UnescapeString(value);
         else if (key == QLatin1String("Exec"))
-            app.exec = unescapeString(value);
+            app.exec = DesktopEntry::UnescapeString(value);
         else if (key == QLatin1String("TryExec"))
-            tryExec = unescapeString(value);
+            tryExec = DesktopEntry::UnescapeString(value);
         else if (key == QLatin1String("Hidden"))
             hidden = isTrue(value);
     }
@@ -174,123 +169,43 @@ std::optional<DesktopApplication> ReadDesktopEntry(const QString& desktopFile,
 std::optional<QStringList> CommandLineFor(const DesktopApplication& application,
                                           const QStringList& documents)
 {
+    const auto split = DesktopEntry::SplitExec(application.exec);
+    if (!split)
+        return std::nullopt;
+
     // Documents given as relative paths become absolute, so none can pass for an option.
     QStringList docs;
     for (const QString& d : documents)
         docs << QFileInfo(d).absoluteFilePath();
 
     QStringList args;
-    QString current;
-    bool inToken = false;     // something (even "") has started the current argument
-    bool dropIfEmpty = false; // the argument held only field codes that expanded to nothing
     bool fileCodeSeen = false;
-
-    auto endToken = [&] {
-        if (inToken && !(dropIfEmpty && current.isEmpty()))
-            args << current;
-        current.clear();
-        inToken = false;
-        dropIfEmpty = false;
-    };
-
-    const QString& exec = application.exec;
-    bool quoted = false;
-    for (int i = 0; i < exec.size(); ++i) {
-        const QChar c = exec.at(i);
-        if (quoted) {
-            if (c == u'"') {
-                quoted = false;
-            } else if (c == u'\\' && i + 1 < exec.size() &&
-                       QStringLiteral("\"`$\\").contains(exec.at(i + 1))) {
-                current += exec.at(++i);
-            } else {
-                // Field codes inside quotes are not expanded: the documents never land there.
-                current += c;
+    for (const DesktopEntry::ExecArgument& argument : *split) {
+        const FieldCode* first = fieldCode(argument.first().code);
+        QString text;
+        for (const DesktopEntry::ExecPart& part : argument) {
+            if (part.code.isNull()) {
+                text += part.text;
+                continue;
             }
-            continue;
-        }
-        if (c == u' ' || c == u'\t' || c == u'\n') {
-            endToken();
-            continue;
-        }
-        if (c == u'"') {
-            quoted = true;
-            inToken = true;
-            continue;
-        }
-        if (c == u'\\') {
-            if (i + 1 == exec.size())
+            const FieldCode* code = fieldCode(part.code);
+            if (!code)
                 return std::nullopt;
-            current += exec.at(++i);
-            inToken = true;
-            continue;
-        }
-        if (c != u'%') {
-            current += c;
-            inToken = true;
-            continue;
-        }
-        if (i + 1 == exec.size())
-            return std::nullopt;
-        const QChar code = exec.at(++i);
-        const bool standalone =
-            !inToken && (i + 1 == exec.size() || exec.at(i + 1) == u' ' || exec.at(i + 1) == u'\t');
-        switch (code.unicode()) {
-        case '%':
-            current += u'%';
-            inToken = true;
-            break;
-        case 'f':
-        case 'u':
-        case 'F':
-        case 'U':
-            if (fileCodeSeen)
-                return std::nullopt; // at most one per line
-            fileCodeSeen = true;
-            if (standalone && (code == u'F' || code == u'U')) {
-                args << docs;
-                break;
+            if (code->kind == FieldKind::File || code->kind == FieldKind::Files) {
+                if (fileCodeSeen)
+                    return std::nullopt; // at most one per line
+                fileCodeSeen = true;
             }
-            if (!docs.isEmpty())
-                current += docs.first();
-            dropIfEmpty = dropIfEmpty || !inToken;
-            inToken = true;
-            break;
-        case 'i':
-            if (standalone) {
-                if (!application.icon.isEmpty())
-                    args << QStringLiteral("--icon") << application.icon;
-            } else {
-                current += application.icon;
-                inToken = true;
-            }
-            break;
-        case 'c':
-            current += application.name;
-            dropIfEmpty = dropIfEmpty || !inToken;
-            inToken = true;
-            break;
-        case 'k':
-            current += application.desktopFile;
-            inToken = true;
-            break;
-        case 'd':
-        case 'D':
-        case 'n':
-        case 'N':
-        case 'v':
-        case 'm':
-            // Deprecated codes expand to nothing.
-            dropIfEmpty = dropIfEmpty || !inToken;
-            inToken = true;
-            break;
-        default:
-            return std::nullopt;
+            text += expand(code->kind, application, docs);
         }
+        if (argument.size() == 1 && first && first->kind == FieldKind::Files)
+            args << docs; // a list code standing alone gives every document
+        else if (argument.size() == 1 && first && first->kind == FieldKind::Icon)
+            args << (application.icon.isEmpty() ? QStringList()
+                                                : QStringList{QStringLiteral("--icon"), text});
+        else if (!(first && first->dropWhenEmpty && text.isEmpty()))
+            args << text;
     }
-    if (quoted)
-        return std::nullopt;
-    endToken();
     if (args.isEmpty())
         return std::nullopt;
     if (!fileCodeSeen)

@@ -1,6 +1,7 @@
 #include "kit/LoginItems.h"
 
 #include "framework/Application.h"
+#include "kit/DesktopEntry.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,49 +21,6 @@ QString bundleBaseName(const QString& bundle)
     return name;
 }
 
-// Escapes of a string value in a desktop entry.
-QString escapeString(const QString& value)
-{
-    QString out;
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '\\':
-            out += QLatin1String("\\\\");
-            break;
-        case '\n':
-            out += QLatin1String("\\n");
-            break;
-        case '\t':
-            out += QLatin1String("\\t");
-            break;
-        case '\r':
-            out += QLatin1String("\\r");
-            break;
-        default:
-            out += c;
-        }
-    }
-    if (out.startsWith(u' '))
-        out.replace(0, 1, QStringLiteral("\\s"));
-    return out;
-}
-
-// One argument of an Exec line, always in double quotes. Inside them '"', '`', '$' and '\' are
-// escaped with a backslash, and '%' is doubled so that it is no field code.
-QString quoteArgument(const QString& argument)
-{
-    QString out = QStringLiteral("\"");
-    for (const QChar c : argument) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            out += u'\\';
-        else if (c == u'%')
-            out += u'%';
-        out += c;
-    }
-    out += u'"';
-    return out;
-}
-
 } // namespace
 
 QString EntryPath(const QString& bundle)
@@ -74,7 +32,7 @@ QString EntryPath(const QString& bundle)
 QString ExecValue(const QString& program)
 {
     // The quoting rule applies to the unescaped value, so the string escapes go on last.
-    return escapeString(quoteArgument(program));
+    return DesktopEntry::EscapeString(DesktopEntry::QuoteArgument(program));
 }
 
 bool AddFile(const QString& bundle)
@@ -93,7 +51,7 @@ bool AddFile(const QString& bundle)
                                          "Name=%1\n"
                                          "Exec=%2\n"
                                          "Terminal=false\n")
-                              .arg(escapeString(name), ExecValue(program));
+                              .arg(DesktopEntry::EscapeString(name), ExecValue(program));
     file.write(entry.toUtf8());
     return file.commit();
 }

@@ -1,5 +1,7 @@
 #include "kit/PreferencesPane.h"
 
+#include "kit/Desktops.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -8,26 +10,7 @@ namespace kit {
 
 namespace {
 
-struct Tool
-{
-    const char* desktop; // as named in XDG_CURRENT_DESKTOP
-    const char* program;
-    const char* argument; // nullptr for none
-};
-
-// The power settings tools, in the order they are tried.
-const Tool kPowerTools[] = {
-    {"GNOME", "gnome-control-center", "power"},
-    {"KDE", "kcmshell6", "kcm_powerdevilprofilesconfig"},
-    {"KDE", "kcmshell5", "kcm_powerdevilprofilesconfig"},
-    {"XFCE", "xfce4-power-manager-settings", nullptr},
-    {"MATE", "mate-power-preferences", nullptr},
-    {"X-Cinnamon", "cinnamon-settings", "power"},
-    {"Cinnamon", "cinnamon-settings", "power"},
-    {"LXQt", "lxqt-config-powermanagement", nullptr},
-};
-
-bool start(const Tool& tool)
+bool start(const Desktops::Tool& tool)
 {
     const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool.program));
     if (program.isEmpty())
@@ -38,6 +21,19 @@ bool start(const Tool& tool)
     return QProcess::startDetached(program, arguments);
 }
 
+// Tries the desktops' tools in order; counts in known whether they had any.
+bool startAny(const QList<Desktops::Desktop>& desktops, bool* known)
+{
+    for (const Desktops::Desktop& desktop : desktops) {
+        for (const Desktops::Tool& tool : desktop.powerSettings) {
+            *known = true;
+            if (start(tool))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int OpenPreferencesPane(const QString& pane)
@@ -45,23 +41,13 @@ int OpenPreferencesPane(const QString& pane)
     if (pane != QLatin1String("EnergySaver"))
         return 1;
 
-    const QStringList desktops =
-        qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
+    // A desktop whose own tool we know gets that tool or nothing; any other gets whichever
+    // known tool is installed.
     bool known = false;
-    for (const QString& desktop : desktops) {
-        for (const Tool& tool : kPowerTools) {
-            if (desktop.compare(QLatin1String(tool.desktop), Qt::CaseInsensitive) != 0)
-                continue;
-            known = true;
-            if (start(tool))
-                return 0;
-        }
-    }
-    if (!known) {
-        for (const Tool& tool : kPowerTools)
-            if (start(tool))
-                return 0;
-    }
+    if (startAny(Desktops::Current(), &known))
+        return 0;
+    if (!known && startAny(Desktops::All(), &known))
+        return 0;
     return 1;
 }
 

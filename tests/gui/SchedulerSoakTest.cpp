@@ -1,8 +1,9 @@
-// A simulated year of the scheduler on the test clock, one month per case so the cases run side
-// by side: ticks as its timer brings them, each up to a second early or late, a clock that moves
-// on while the tick works, and confirmations that stay up for several minutes. Every minute is
-// checked against an independent reading of the schedule: each due minute fires at most once,
-// with the entry that takes precedence, and none is skipped while no confirmation is up.
+// A simulated year of the scheduler on the test clock, in stretches of about a week so the cases
+// run side by side and each stays short on a busy machine: ticks as its timer brings them, each up
+// to a second early or late, a clock that moves on while the tick works, and confirmations that
+// stay up for several minutes. Every minute is checked against an independent reading of the
+// schedule: each due minute fires at most once, with the entry that takes precedence, and none is
+// skipped while no confirmation is up.
 
 #include "gui/PrefsWindowFixture.h"
 
@@ -10,7 +11,10 @@
 #include <QSet>
 
 #include <cstdio>
+#include <ostream>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -84,15 +88,44 @@ int expectedAction(const QDateTime& minute)
     return 0;
 }
 
-class SchedulerSoakTest : public PrefsWindowFixture, public ::testing::WithParamInterface<int>
+// A stretch of the year: days 1-8, 9-16, 17-24 or 25 to the end of a month.
+struct Stretch
+{
+    int month;
+    int part;
+};
+
+constexpr int kPartsPerMonth = 4;
+
+void PrintTo(const Stretch& s, std::ostream* os)
+{
+    *os << "month " << s.month << " part " << s.part;
+}
+
+class SchedulerSoakTest : public PrefsWindowFixture, public ::testing::WithParamInterface<Stretch>
 {
 };
 
+std::string stretchName(const ::testing::TestParamInfo<Stretch>& info)
+{
+    return "Month" + std::to_string(info.param.month) + "Part" + std::to_string(info.param.part);
+}
+
+std::vector<Stretch> wholeYear()
+{
+    std::vector<Stretch> stretches;
+    for (int month = 1; month <= 12; ++month)
+        for (int part = 0; part < kPartsPerMonth; ++part)
+            stretches.push_back({month, part});
+    return stretches;
+}
+
 } // namespace
 
-TEST_P(SchedulerSoakTest, AMonthOfMinutesUnderJitterAndConfirmations)
+TEST_P(SchedulerSoakTest, MinutesUnderJitterAndConfirmations)
 {
-    const int month = GetParam();
+    const int month = GetParam().month;
+    const int part = GetParam().part;
     QByteArray settings = "Confirm=False\nAskWhenManual=False\nOnDay=12\nOnMonth=6\nOnYear=2027\n";
     for (const Entry& e : kEntries)
         settings += QByteArray(e.word) + "=True\n" + e.word +
@@ -100,18 +133,21 @@ TEST_P(SchedulerSoakTest, AMonthOfMinutesUnderJitterAndConfirmations)
                     "\n";
     writeSettings(settings);
 
-    // The scheduler starts half a minute before the month, whose minutes are then checked.
-    const QDateTime monthStart(QDate(2027, month, 1), QTime(0, 0));
-    const QDateTime monthEnd = monthStart.addMonths(1);
-    const QDateTime start = monthStart.addSecs(-30);
-    const QDateTime end = monthEnd.addSecs(90);
-    const int days = int(monthStart.daysTo(monthEnd));
+    // The scheduler starts half a minute before the stretch, whose minutes are then checked.
+    const QDate first(2027, month, 1);
+    const QDateTime from(first.addDays(8 * part), QTime(0, 0));
+    const QDateTime to(part + 1 < kPartsPerMonth ? first.addDays(8 * (part + 1))
+                                                 : first.addMonths(1),
+                       QTime(0, 0));
+    const QDateTime start = from.addSecs(-30);
+    const QDateTime end = to.addSecs(90);
+    const int days = int(from.daysTo(to));
     SteppingClock steps(start);
     PrefsWindow& w = window();
     w.Timer1()->SetEnabled(false); // the simulation brings the ticks
     QCoreApplication::processEvents();
 
-    std::mt19937 rng(1214 + month);
+    std::mt19937 rng(1214 + 16 * month + part);
     std::uniform_int_distribution<int> jitter(-1000, 1000);
     std::uniform_int_distribution<int> confirmationLength(2, 12);
     std::uniform_int_distribution<int> minutesUntilConfirmation(30, 24 * 60);
@@ -136,6 +172,12 @@ TEST_P(SchedulerSoakTest, AMonthOfMinutesUnderJitterAndConfirmations)
     };
     nextConfirmation(start);
 
+    auto noteConfirmation = [&] {
+        for (qint64 m = minuteOf(confirmationFrom); m <= minuteOf(confirmationTo); ++m)
+            underConfirmation.insert(m);
+        ++confirmations;
+    };
+
     qint64 ticks = 0;
     QDateTime armed = start;
     while (true) {
@@ -143,9 +185,7 @@ TEST_P(SchedulerSoakTest, AMonthOfMinutesUnderJitterAndConfirmations)
         if (at >= end)
             break;
         if (at >= confirmationTo) {
-            for (qint64 m = minuteOf(confirmationFrom); m <= minuteOf(confirmationTo); ++m)
-                underConfirmation.insert(m);
-            ++confirmations;
+            noteConfirmation();
             nextConfirmation(confirmationTo);
         }
         steps.set(at);
@@ -156,6 +196,9 @@ TEST_P(SchedulerSoakTest, AMonthOfMinutesUnderJitterAndConfirmations)
         armed = steps.current();
     }
     Globals::ShuttingDown = false;
+    // One still up at the end of the stretch covers its last minutes too.
+    if (confirmationFrom < end)
+        noteConfirmation();
 
     QMap<qint64, int> fired;
     int duplicates = 0;
@@ -166,7 +209,7 @@ TEST_P(SchedulerSoakTest, AMonthOfMinutesUnderJitterAndConfirmations)
     }
 
     int due = 0, firedDue = 0, skippedUnderConfirmation = 0, missed = 0, wrong = 0;
-    for (qint64 m = minuteOf(monthStart); m < minuteOf(monthEnd); ++m) {
+    for (qint64 m = minuteOf(from); m < minuteOf(to); ++m) {
         const int expected = expectedAction(QDateTime::fromMSecsSinceEpoch(m * 60000));
         const bool wasFired = fired.contains(m);
         if (expected != 0)
@@ -199,11 +242,12 @@ TEST_P(SchedulerSoakTest, AMonthOfMinutesUnderJitterAndConfirmations)
     EXPECT_GT(confirmations, days);
     EXPECT_GT(skippedUnderConfirmation, 0);
 
-    std::printf(
-        "soak of month %d: %d days, %lld ticks, %d due minutes, %d fired, %d skipped under %d "
-        "confirmations, %d missed, %d fired twice, %d with the wrong entry\n",
-        month, days, static_cast<long long>(ticks), due, firedDue, skippedUnderConfirmation,
-        confirmations, missed, duplicates, wrong);
+    std::printf("soak of month %d part %d: %d days, %lld ticks, %d due minutes, %d fired, %d "
+                "skipped under %d "
+                "confirmations, %d missed, %d fired twice, %d with the wrong entry\n",
+                month, part, days, static_cast<long long>(ticks), due, firedDue,
+                skippedUnderConfirmation, confirmations, missed, duplicates, wrong);
 }
 
-INSTANTIATE_TEST_SUITE_P(Year2027, SchedulerSoakTest, ::testing::Range(1, 13));
+INSTANTIATE_TEST_SUITE_P(Year2027, SchedulerSoakTest, ::testing::ValuesIn(wholeYear()),
+                         stretchName);

@@ -9,8 +9,19 @@
 #include "kit/StatusMenuItem.h"
 #include "schedule/PrefsWindow.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
+
+namespace {
+
+int g_trayWaitMs = 60000;
+// A few looks a second: the icon docks soon after the panel's tray comes up.
+constexpr int kTrayPollMs = 250;
+
+} // namespace
 
 App::App() = default;
 
@@ -33,9 +44,18 @@ void App::Event_Open()
 
     statusitem = std::make_unique<kit::StatusItem>();
     if (!statusitem->CreateMenu()) {
-        Globals::ErrorBox(QStringLiteral("This application requires Mac OS X 10.3 or newer."));
-        Quit(0);
-        return;
+        switch (waitForTray()) {
+        case TrayWait::Placed:
+            break;
+        case TrayWait::Quitting:
+            return;
+        case TrayWait::TimedOut:
+            Globals::ErrorBox(QStringLiteral("Vellomar needs a system tray (notification area) on "
+                                             "the panel, and none was found. Vellomar will quit "
+                                             "now."));
+            Quit(0);
+            return;
+        }
     }
     statusitem->SendActionOn(6); // both mouse buttons' down and up
     SetIcon();
@@ -48,6 +68,35 @@ void App::Event_Open()
         prefs.LoadEverything();
         prefs.ShowModal();
     }
+}
+
+void App::SetTrayWaitForTesting(int milliseconds)
+{
+    g_trayWaitMs = milliseconds;
+}
+
+App::TrayWait App::waitForTray()
+{
+    // Started at login, the program often comes up before the panel's tray. The event loop
+    // runs meanwhile, so the scheduler keeps its minutes.
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer waited;
+    bool ended = false;
+    TrayWait result = TrayWait::TimedOut;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (statusitem->CreateMenu())
+            result = TrayWait::Placed;
+        else if (waited.elapsed() < g_trayWaitMs)
+            return;
+        ended = true;
+        loop.quit();
+    });
+    waited.start();
+    poll.start(kTrayPollMs);
+    loop.exec();
+    // Ended from outside: the program quits (a scheduled action, for one).
+    return ended ? result : TrayWait::Quitting;
 }
 
 QImage App::IconMask()

@@ -42,7 +42,12 @@ public:
     // Start-up: first-run settings, then the status item with its menu.
     void Event_Open() override;
 
+    // How long start-up waits for a tray to appear (a minute); tests shorten it.
+    static void SetTrayWaitForTesting(int milliseconds);
+
 private:
+    enum class TrayWait { Placed, TimedOut, Quitting };
+    TrayWait waitForTray();
     void buildStatusMenu();
 
     QMenuBar* m_menuBar = nullptr;

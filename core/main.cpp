@@ -1,13 +1,20 @@
 #include "core/App.h"
 #include "core/MenuBar1.h"
+#include "kit/DisplayBackend.h"
+#include "kit/SingleInstance.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    kit::DisplayBackend::Choose();
     QApplication qapp(argc, argv);
     // The program lives in the tray; closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // A second start hands over to the running copy before anything reads the settings.
+    kit::SingleInstance single;
+    if (!single.Claim())
+        return 0;
     int status = 0;
     {
         App app;

@@ -6,7 +6,10 @@
 #include "support/XSession.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
+#include <QLocalSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -113,13 +116,17 @@ TEST_F(TrayE2ETest, StatusMenuActionsWithConfirmation)
     EXPECT_EQ(bundle.scriptsRun(), (QStringList{"170", "169"}));
 }
 
-TEST_F(TrayE2ETest, WithoutATrayTheErrorBoxThenExit)
+TEST_F(TrayE2ETest, WithoutATrayTheErrorBoxAfterAMinuteThenExit)
 {
     XSession x(XSession::Options{false, {1024, 768}});
     ASSERT_TRUE(x.isValid()) << x.error().toStdString();
+    QElapsedTimer clock;
+    clock.start();
     QProcess* app = x.start(bundle.executable(), {}, x.environment(bundle.configHome()));
-    const auto box = x.waitForWindow(QStringLiteral("^Vellomar$"), isErrorBox);
+    // A whole minute of waiting for a tray first.
+    const auto box = x.waitForWindow(QStringLiteral("^Vellomar$"), isErrorBox, 150000);
     ASSERT_TRUE(box) << "no error box";
+    EXPECT_GE(clock.elapsed(), 59000);
     ASSERT_TRUE(x.screenshot(kShots + QStringLiteral("/no-tray-error-box.png"),
                              box->geometry.adjusted(-10, -10, 10, 10)));
     // The first start wrote its settings before finding no tray.
@@ -128,6 +135,103 @@ TEST_F(TrayE2ETest, WithoutATrayTheErrorBoxThenExit)
     ASSERT_TRUE(app->waitForFinished(10000));
     EXPECT_EQ(app->exitCode(), 0);
     EXPECT_TRUE(bundle.scriptsRun().isEmpty());
+}
+
+TEST_F(TrayE2ETest, ATrayThatComesUpLaterGetsTheIcon)
+{
+    XSession x(XSession::Options{false, {1024, 768}});
+    ASSERT_TRUE(x.isValid()) << x.error().toStdString();
+    bundle.writeSettings("ShowPrefsOnStart=False\n");
+    QProcess* app = x.start(bundle.executable(), {}, x.environment(bundle.configHome()));
+    // The panel comes up a few seconds after the program, as at login.
+    QTest::qWait(3000);
+    ASSERT_TRUE(x.startTray()) << "trayer did not come up";
+    EXPECT_TRUE(x.waitForWindow(QStringLiteral("^Vellomar$"), isTrayIcon, 30000))
+        << "the icon did not dock";
+    EXPECT_TRUE(x.waitForNoWindow(QStringLiteral("^Vellomar$"), isErrorBox, 1000));
+    EXPECT_EQ(app->state(), QProcess::Running);
+}
+
+// The tray icons of the program now up.
+int trayIcons(const XSession& x)
+{
+    int n = 0;
+    for (const XSession::WindowInfo& w : x.windows(QStringLiteral("^Vellomar$")))
+        n += isTrayIcon(w.geometry) ? 1 : 0;
+    return n;
+}
+
+TEST_F(TrayE2ETest, ASecondStartHandsOverToTheRunningCopyAndEnds)
+{
+    XSession x;
+    ASSERT_TRUE(x.isValid()) << x.error().toStdString();
+    const QByteArray settings = "ShowPrefsOnStart=False\n";
+    bundle.writeSettings(settings);
+    const QProcessEnvironment env = x.environment(bundle.configHome());
+    QProcess* first = x.start(bundle.executable(), {}, env);
+    ASSERT_TRUE(x.waitForWindow(QStringLiteral("^Vellomar$"), isTrayIcon, 30000));
+
+    // Without a settings file a start would write the first-run defaults: this one must not.
+    ASSERT_TRUE(QFile::remove(bundle.settingsFile()));
+    QProcess* second = x.start(bundle.executable(), {}, env);
+    ASSERT_TRUE(second->waitForFinished(30000)) << "the second copy keeps running";
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(bundle.settingsFile()));
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(trayIcons(x), 1);
+}
+
+TEST_F(TrayE2ETest, TwoStartsAtOnceLeaveOneCopy)
+{
+    XSession x;
+    ASSERT_TRUE(x.isValid()) << x.error().toStdString();
+    bundle.writeSettings("ShowPrefsOnStart=False\n");
+    const QProcessEnvironment env = x.environment(bundle.configHome());
+    QProcess* a = x.start(bundle.executable(), {}, env);
+    QProcess* b = x.start(bundle.executable(), {}, env);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return a->state() == QProcess::NotRunning || b->state() == QProcess::NotRunning; },
+        30000))
+        << "both copies keep running";
+    QProcess* ended = a->state() == QProcess::NotRunning ? a : b;
+    QProcess* running = ended == a ? b : a;
+    EXPECT_EQ(ended->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ended->exitCode(), 0);
+    ASSERT_TRUE(x.waitForWindow(QStringLiteral("^Vellomar$"), isTrayIcon, 30000));
+    EXPECT_EQ(running->state(), QProcess::Running);
+    EXPECT_EQ(trayIcons(x), 1);
+}
+
+TEST_F(TrayE2ETest, AStartAfterAKilledCopyRuns)
+{
+    XSession x;
+    ASSERT_TRUE(x.isValid()) << x.error().toStdString();
+    bundle.writeSettings("ShowPrefsOnStart=False\n");
+    const QProcessEnvironment env = x.environment(bundle.configHome());
+    QProcess* killed = x.start(bundle.executable(), {}, env);
+    ASSERT_TRUE(x.waitForWindow(QStringLiteral("^Vellomar$"), isTrayIcon, 30000));
+    killed->kill(); // SIGKILL: nothing is cleaned up
+    ASSERT_TRUE(killed->waitForFinished(10000));
+    const QString lock = x.runtimeFolder() + QStringLiteral("/vellomar.lock");
+    const QString socket = x.runtimeFolder() + QStringLiteral("/vellomar.socket");
+    EXPECT_TRUE(QFile::exists(lock));
+    EXPECT_TRUE(QFile::exists(socket));
+    ASSERT_TRUE(x.waitForNoWindow(QStringLiteral("^Vellomar$"), isTrayIcon, 10000));
+
+    QProcess* next = x.start(bundle.executable(), {}, env);
+    ASSERT_TRUE(x.waitForWindow(QStringLiteral("^Vellomar$"), isTrayIcon, 30000))
+        << "the next start did not dock";
+    EXPECT_EQ(next->state(), QProcess::Running);
+    // It answers the start after it.
+    QLocalSocket knock;
+    knock.connectToServer(socket);
+    EXPECT_TRUE(knock.waitForConnected(10000)) << knock.errorString().toStdString();
+    QProcess* later = x.start(bundle.executable(), {}, env);
+    ASSERT_TRUE(later->waitForFinished(30000));
+    EXPECT_EQ(later->exitCode(), 0);
+    EXPECT_EQ(next->state(), QProcess::Running);
+    EXPECT_EQ(trayIcons(x), 1);
 }
 
 } // namespace

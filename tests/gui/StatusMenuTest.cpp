@@ -18,11 +18,13 @@
 #include "core/SupPrefs.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -35,6 +37,11 @@ protected:
         // pictures from the build's bundle
         fw::Application::SetExecutableFileForTesting(VELLOMAR_BUNDLE_DIR "/Contents/bin/Vellomar");
         Globals::ShuttingDown = true;
+    }
+    void TearDown() override
+    {
+        App::SetTrayWaitForTesting(60000);
+        SettingsTest::TearDown();
     }
 
     std::unique_ptr<MyNSMenuItem> item(const QString& title)
@@ -103,21 +110,93 @@ TEST_F(StatusMenuTest, ExistingSettingsAreLeftAsTheyAre)
 TEST_F(StatusMenuTest, WithoutATrayOneErrorBoxThenQuit)
 {
     platform.statusItemAvailable = false;
+    App::SetTrayWaitForTesting(1500);
     App app;
     QStringList messages;
-    onNextModal([&](QWidget* w) {
-        auto* box = qobject_cast<NotifyBoxWindow*>(w);
-        ASSERT_NE(box, nullptr);
-        messages.append(box->stMsg()->text());
-        box->btnOk()->click();
-    });
+    qint64 waitedMs = -1;
+    QElapsedTimer clock;
+    onNextModal(
+        [&](QWidget* w) {
+            waitedMs = clock.elapsed();
+            auto* box = qobject_cast<NotifyBoxWindow*>(w);
+            ASSERT_NE(box, nullptr);
+            messages.append(box->stMsg()->text());
+            // The whole message fits its field.
+            EXPECT_LE(box->stMsg()->heightForWidth(box->stMsg()->width()), box->stMsg()->height());
+            box->btnOk()->click();
+        },
+        nullptr, 30000);
+    clock.start();
     const int code = runInEventLoop([&] { app.Event_Open(); });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(messages, QStringList{"This application requires Mac OS X 10.3 or newer."});
+    EXPECT_EQ(messages, QStringList{"Vellomar needs a system tray (notification area) on the "
+                                    "panel, and none was found. Vellomar will quit now."});
+    // The box came only once the wait for a tray was over.
+    EXPECT_GE(waitedMs, 1500);
     EXPECT_FALSE(app.menu);
     EXPECT_TRUE(app.items.empty());
     // The first-run settings were written before.
     EXPECT_EQ(settingsLines().size(), 48);
+}
+
+TEST_F(StatusMenuTest, ATrayThatComesUpLateIsWaitedFor)
+{
+    writeSettings("ShowPrefsOnStart=False\n");
+    platform.statusItemAvailable = false;
+    App::SetTrayWaitForTesting(60000);
+    App app;
+    // The tray comes up while the start waits; meanwhile the scheduler already runs.
+    bool schedulerRan = false;
+    QTimer::singleShot(1000, [&] {
+        PrefsWindow* prefs = fw::Window::Find<PrefsWindow>();
+        schedulerRan = prefs && prefs->Timer1()->Mode() == 2;
+        platform.statusItemAvailable = true;
+    });
+    // Any message window would be the no-tray road: note it and close it.
+    QStringList boxes;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<NotifyBoxWindow*>(QApplication::activeModalWidget())) {
+            boxes.append(box->stMsg()->text());
+            box->btnOk()->click();
+        }
+    });
+    watch.start(10);
+    const int code = runInEventLoop([&] { app.Event_Open(); });
+    EXPECT_EQ(code, kNotQuit);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(schedulerRan);
+    ASSERT_TRUE(app.statusitem);
+    EXPECT_NE(app.statusitem->trayIcon(), nullptr);
+    ASSERT_TRUE(app.menu);
+    EXPECT_EQ(app.statusitem->Menu(), app.menu.get());
+    EXPECT_FALSE(app.statusitem->image().isNull());
+}
+
+TEST_F(StatusMenuTest, AQuitWhileWaitingForATrayShowsNoBox)
+{
+    writeSettings("ShowPrefsOnStart=False\n");
+    platform.statusItemAvailable = false;
+    App::SetTrayWaitForTesting(60000);
+    App app;
+    // A scheduled shut down, for one, quits the program while it waits.
+    QTimer::singleShot(500, [] { fw::Application::Quit(0); });
+    QStringList boxes;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<NotifyBoxWindow*>(QApplication::activeModalWidget())) {
+            boxes.append(box->stMsg()->text());
+            box->btnOk()->click();
+        }
+    });
+    watch.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    const int code = runInEventLoop([&] { app.Event_Open(); });
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_FALSE(app.menu);
 }
 
 TEST_F(StatusMenuTest, IconIsThePictureCutToACircle)

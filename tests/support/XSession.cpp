@@ -49,24 +49,27 @@ XSession::XSession(const Options& options)
     }
     m_busAddress = *address;
 
-    if (options.tray) {
-        // On a loaded machine trayer may come up slowly or give up early; start it again then.
-        bool up = false;
-        for (int attempt = 0; attempt < 3 && !up; ++attempt) {
-            QProcess* trayer = spawn(
-                QStringLiteral("trayer"),
-                {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                 QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-                 QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--transparent"),
-                 QStringLiteral("false"), QStringLiteral("--tint"), QStringLiteral("0xdddddd")},
-                environment(m_runtime.path()));
-            QDeadlineTimer deadline(20000);
-            while (!up && trayer->state() != QProcess::NotRunning && !deadline.hasExpired())
-                up = waitForWindow(QStringLiteral("^panel$"), {}, 1000).has_value();
-        }
-        if (!up)
-            m_error = QStringLiteral("trayer did not come up");
+    if (options.tray && !startTray())
+        m_error = QStringLiteral("trayer did not come up");
+}
+
+bool XSession::startTray()
+{
+    // On a loaded machine trayer may come up slowly or give up early; start it again then.
+    bool up = false;
+    for (int attempt = 0; attempt < 3 && !up; ++attempt) {
+        QProcess* trayer = spawn(
+            QStringLiteral("trayer"),
+            {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+             QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+             QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--transparent"),
+             QStringLiteral("false"), QStringLiteral("--tint"), QStringLiteral("0xdddddd")},
+            environment(m_runtime.path()));
+        QDeadlineTimer deadline(20000);
+        while (!up && trayer->state() != QProcess::NotRunning && !deadline.hasExpired())
+            up = waitForWindow(QStringLiteral("^panel$"), {}, 1000).has_value();
     }
+    return up;
 }
 
 XSession::~XSession()

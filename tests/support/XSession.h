@@ -42,6 +42,12 @@ public:
     bool isValid() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
     QString display() const { return m_display; }
+    // The programs' XDG_RUNTIME_DIR, private to this session.
+    QString runtimeFolder() const { return m_runtime.path(); }
+
+    // Starts trayer as the tray host and waits until its panel is up (the constructor does so
+    // unless told otherwise; a test may start it later).
+    bool startTray();
 
     // The environment for a program in this session, with its own settings folder.
     QProcessEnvironment environment(const QString& configHome) const;

@@ -6,6 +6,7 @@
 int main(int argc, char* argv[])
 {
     QApplication qapp(argc, argv);
+    App::SetUpDesktopIdentity();
     // The program lives in the tray; closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     int status = 0;

@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace {
 
 fw::Window::Design aboutDesign()
@@ -34,18 +36,55 @@ QFont designFont(int pixelSize, bool bold = false, bool underline = false)
     return font;
 }
 
-QLabel* makeLabel(QWidget* parent, const QRect& geometry, const QFont& font, const QColor& colour)
+// The texts take the theme's text colour from the window, so they read on light and dark
+// themes alike.
+QLabel* makeLabel(QWidget* parent, const QRect& geometry, const QFont& font)
 {
     auto* label = new QLabel(QStringLiteral("Label"), parent);
     label->setGeometry(geometry);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setWordWrap(false);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+// Contrast as the web's accessibility guidelines measure it: 1 (none) to 21 (black on white).
+double relativeLuminance(const QColor& colour)
+{
+    const auto channel = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The theme's link colour for a link on the window's background. Many dark palettes keep a
+// link blue that is too faint on a dark window; such a colour is moved towards the theme's text
+// colour just far enough to read.
+QColor readableLinkColour(const QPalette& palette, QPalette::ColorGroup group)
+{
+    const QColor link = palette.color(group, QPalette::Link);
+    const QColor text = palette.color(group, QPalette::WindowText);
+    const QColor background = palette.color(group, QPalette::Window);
+    constexpr double kReadable = 4.5;
+    constexpr int kSteps = 20;
+    QColor colour = link;
+    // Mixed in whole 8-bit steps, since that is what reaches the screen.
+    const auto mix = [](int from, int to, int step) {
+        return from + (to - from) * step / kSteps;
+    };
+    for (int step = 1; step <= kSteps && contrastRatio(colour, background) < kReadable; ++step)
+        colour = QColor(mix(link.red(), text.red(), step), mix(link.green(), text.green(), step),
+                        mix(link.blue(), text.blue(), step));
+    return colour;
 }
 
 // Texts beside the picture end before it; the copyright line runs below it.
@@ -67,26 +106,21 @@ AboutWindow::AboutWindow() : fw::Window(aboutDesign())
 
 void AboutWindow::CreateControls()
 {
-    const QColor black(0x00, 0x00, 0x00);
-    const QColor blue(0x00, 0x00, 0xFF);
-
-    addControl(makeLabel(this, {20, 14, 295, 20}, designFont(14, true), black),
+    addControl(makeLabel(this, {20, 14, 295, 20}, designFont(14, true)),
                QStringLiteral("stProgramName"));
-    addControl(makeLabel(this, {20, 46, 295, 20}, designFont(12), black),
-               QStringLiteral("stVersion"));
-    addControl(makeLabel(this, {20, 68, 361, 20}, designFont(12), black),
-               QStringLiteral("stCopyright"));
+    addControl(makeLabel(this, {20, 46, 295, 20}, designFont(12)), QStringLiteral("stVersion"));
+    addControl(makeLabel(this, {20, 68, 361, 20}, designFont(12)), QStringLiteral("stCopyright"));
 
-    QLabel* email =
-        addControl(makeLabel(this, {20, 100, 191, 20}, designFont(12, false, true), blue),
-                   QStringLiteral("stEmail"));
+    QLabel* email = addControl(makeLabel(this, {20, 100, 191, 20}, designFont(12, false, true)),
+                               QStringLiteral("stEmail"));
     email->setToolTip(QStringLiteral("Open default email application to compose an email"));
     email->installEventFilter(this);
 
-    QLabel* url = addControl(makeLabel(this, {20, 124, 271, 20}, designFont(12, false, true), blue),
+    QLabel* url = addControl(makeLabel(this, {20, 124, 271, 20}, designFont(12, false, true)),
                              QStringLiteral("stURL"));
     url->setToolTip(QStringLiteral("Open default web browser and go to applications' website"));
     url->installEventFilter(this);
+    colourLinks();
 
     auto* canvas = addControl(new QLabel(this), QStringLiteral("Canvas1"));
     canvas->setGeometry(333, 14, 48, 48);
@@ -99,6 +133,27 @@ void AboutWindow::CreateControls()
     ok->setAutoDefault(false);
     ok->setDefault(false);
     connect(ok, &QPushButton::clicked, this, [this] { btnOk_Action(); });
+}
+
+void AboutWindow::colourLinks()
+{
+    const QPalette theme = palette();
+    for (QLabel* link : {stEmail(), stURL()}) {
+        QPalette palette = link->palette();
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setColor(group, QPalette::WindowText, readableLinkColour(theme, group));
+        link->setPalette(palette);
+    }
+}
+
+void AboutWindow::changeEvent(QEvent* event)
+{
+    // A theme switched while the window is up recolours the links; the other texts follow the
+    // window's palette by themselves.
+    if (event->type() == QEvent::PaletteChange && stEmail() && stURL())
+        colourLinks();
+    fw::Window::changeEvent(event);
 }
 
 QLabel* AboutWindow::stProgramName() const

@@ -29,9 +29,12 @@ protected:
 
     void Event_Open() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateControls();
+    // The links in the theme's link colour, made readable on the window's background.
+    void colourLinks();
 
     bool stEmail_MouseDown(QLabel* label, int x, int y);
     void stEmail_MouseEnter(QLabel* label);

@@ -9,8 +9,10 @@
 #include "kit/StatusMenuItem.h"
 #include "schedule/PrefsWindow.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
@@ -99,21 +101,41 @@ App::TrayWait App::waitForTray()
     return ended ? result : TrayWait::Quitting;
 }
 
-QImage App::IconMask()
+QImage App::IconMask(int size)
 {
-    QImage mask(16, 16, QImage::Format_ARGB32);
+    QImage mask(size, size, QImage::Format_ARGB32);
     mask.fill(Qt::white);
     QPainter g(&mask);
     g.setRenderHint(QPainter::Antialiasing);
     g.setPen(Qt::NoPen);
     g.setBrush(Qt::black);
-    g.drawEllipse(QRectF(0, 0, 16, 16));
+    g.drawEllipse(QRectF(0, 0, size, size));
     return mask;
+}
+
+QIcon App::StatusIcon()
+{
+    // Each size is cut with a mask of its own size; the tray or task bar picks the size that
+    // fits instead of blowing up the 16-pixel one. Without the 16-pixel picture the icon shows
+    // the mask's disc in its place.
+    QIcon icon;
+    for (int size : Pictures::kStatusIconSizes) {
+        const QPixmap* picture = Pictures::menubar_colour(size);
+        if (picture || size == 16)
+            icon.addPixmap(kit::StatusItem::MaskedImage(picture, IconMask(size)));
+    }
+    return icon;
 }
 
 void App::SetIcon()
 {
-    statusitem->SetImage(kit::StatusItem::MaskedImage(Pictures::menubar_colour(), IconMask()));
+    statusitem->SetImage(StatusIcon());
+}
+
+void App::SetUpDesktopIdentity()
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral("vellomar"));
+    QApplication::setWindowIcon(StatusIcon());
 }
 
 void App::buildStatusMenu()

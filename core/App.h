@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class QIcon;
 class QImage;
 class QMenuBar;
 namespace kit {
@@ -34,10 +35,15 @@ public:
     std::unique_ptr<kit::StatusMenu> menu;
     std::unique_ptr<kit::StatusItem> statusitem;
 
-    // The status-bar picture cut to a circle of diameter 16.
+    // The status-bar picture cut to a circle, in each size the bundle holds it in.
     void SetIcon();
     // The mask SetIcon cuts the picture with: a black disc touching all four edges.
-    static QImage IconMask();
+    static QImage IconMask(int size = 16);
+    // What SetIcon hands to the status item: the masked picture at every size drawn.
+    static QIcon StatusIcon();
+    // The same picture on every window, and the name of the program's menu entry, so title
+    // bars and task bars show the program as the desktop knows it. Called once at start.
+    static void SetUpDesktopIdentity();
 
     // Start-up: first-run settings, then the status item with its menu.
     void Event_Open() override;

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QPixmap>
 
+#include <iterator>
+
 namespace Pictures {
 
 namespace {
@@ -38,6 +40,20 @@ const QPixmap* menubar_colour()
 {
     static QPixmap* cache = nullptr;
     return cached(cache, "menubar_colour.png");
+}
+
+const QPixmap* menubar_colour(int size)
+{
+    if (size == 16)
+        return menubar_colour();
+    static QPixmap* caches[std::size(kStatusIconSizes)] = {};
+    for (size_t i = 0; i < std::size(kStatusIconSizes); ++i) {
+        if (kStatusIconSizes[i] == size) {
+            const QByteArray name = "menubar_colour_" + QByteArray::number(size) + ".png";
+            return cached(caches[i], name.constData());
+        }
+    }
+    return nullptr;
 }
 
 const QPixmap* close_48()

@@ -57,9 +57,8 @@ ShutDownWindow::ShutDownWindow() : Window({383, 154, GlobalFloating, MainScreen}
                              QStringLiteral("btnCancel"));
     m_stCountDown = addControl(makeLabel(this, QStringLiteral("Count down"), {20, 76, 343, 20}),
                                QStringLiteral("stCountDown"));
+    // The countdown is red on any theme; the name and the message take the theme's text colour.
     m_stCountDown->setStyleSheet(QStringLiteral("color: #FF0000;"));
-    m_stMsg->setStyleSheet(QStringLiteral("color: #000000;"));
-    m_staticText1->setStyleSheet(QStringLiteral("color: #000000;"));
 
     m_mouseTimer = addControl(new fw::Timer(this), QStringLiteral("MouseTimer"));
     m_mouseTimer->SetPeriod(500);

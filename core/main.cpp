@@ -15,6 +15,7 @@ int main(int argc, char* argv[])
     kit::SingleInstance single;
     if (!single.Claim())
         return 0;
+    App::SetUpDesktopIdentity();
     int status = 0;
     {
         App app;

@@ -68,7 +68,7 @@ void StatusItem::onActivated(int reason)
     menu->activateWindow();
 }
 
-QIcon StatusItem::MaskedImage(const QPixmap* picture, const QImage& mask)
+QPixmap StatusItem::MaskedImage(const QPixmap* picture, const QImage& mask)
 {
     QImage alpha = mask.convertToFormat(QImage::Format_ARGB32);
     QImage out(alpha.size(), QImage::Format_ARGB32);
@@ -87,7 +87,7 @@ QIcon StatusItem::MaskedImage(const QPixmap* picture, const QImage& mask)
                 qRgba(qRed(dst[x]), qGreen(dst[x]), qBlue(dst[x]), qAlpha(dst[x]) * cover / 255);
         }
     }
-    return QIcon(QPixmap::fromImage(out));
+    return QPixmap::fromImage(out);
 }
 
 } // namespace kit

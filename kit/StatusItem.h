@@ -44,9 +44,10 @@ public:
     StatusMenu* Menu() const { return m_menu; }
     void SetMenu(StatusMenu* menu); // not owned
 
-    // The picture seen through the mask: opaque where the mask is black, transparent where it
-    // is white or transparent. A null picture shows the mask's black shape itself.
-    static QIcon MaskedImage(const QPixmap* picture, const QImage& mask);
+    // The picture seen through the mask, at the mask's size: opaque where the mask is black,
+    // transparent where it is white or transparent. A null picture shows the mask's black shape
+    // itself.
+    static QPixmap MaskedImage(const QPixmap* picture, const QImage& mask);
 
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -61,16 +62,18 @@ QImage app48()
     return image;
 }
 
-// The status-bar picture; the program shows it cut to a circle of diameter 16.
-QImage menubarColour()
+// The status-bar picture, drawn on a 16-unit grid and scaled to size pixels, so every size the
+// tray may ask for is the same drawing, sharp; the program shows it cut to a circle.
+QImage menubarColour(int size)
 {
-    QImage image = canvas(16);
+    QImage image = canvas(size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 16.0, size / 16.0);
     QRadialGradient g(QPointF(6, 5), 12);
     g.setColorAt(0, QColor(0x6f, 0xb6, 0xff));
     g.setColorAt(1, QColor(0x1c, 0x4f, 0xa3));
-    p.fillRect(image.rect(), g);
+    p.fillRect(QRectF(0, 0, 16, 16), g);
     drawPowerSign(p, QPointF(8, 8.5), 15, Qt::white);
     return image;
 }
@@ -104,18 +107,23 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "DrawPictures: cannot create %s\n", argv[1]);
         return 1;
     }
-    const struct
+    struct Picture
     {
-        const char* name;
+        QString name;
         QImage image;
-    } pictures[] = {
-        {"App48.png", app48()},
-        {"menubar_colour.png", menubarColour()},
-        {"10.png", error48()},
     };
-    for (const auto& picture : pictures) {
-        if (!picture.image.save(out.filePath(QLatin1String(picture.name)), "PNG")) {
-            std::fprintf(stderr, "DrawPictures: cannot write %s\n", picture.name);
+    std::vector<Picture> pictures = {
+        {QStringLiteral("App48.png"), app48()},
+        {QStringLiteral("menubar_colour.png"), menubarColour(16)},
+        {QStringLiteral("10.png"), error48()},
+    };
+    // The tray's other sizes: menubar_colour_22.png and so on.
+    for (int size : {22, 24, 32, 48, 64})
+        pictures.push_back(
+            {QStringLiteral("menubar_colour_%1.png").arg(size), menubarColour(size)});
+    for (const Picture& picture : pictures) {
+        if (!picture.image.save(out.filePath(picture.name), "PNG")) {
+            std::fprintf(stderr, "DrawPictures: cannot write %s\n", qPrintable(picture.name));
             return 1;
         }
     }

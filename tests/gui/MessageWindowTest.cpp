@@ -138,6 +138,16 @@ TEST(Pictures, LoadOnceAndAreHeld)
         EXPECT_EQ(first->size(), c.size);
         EXPECT_EQ(c.get(), first);
     }
+    // The status-bar picture at each tray size; 16 is the picture above.
+    EXPECT_EQ(Pictures::menubar_colour(16), Pictures::menubar_colour());
+    for (int size : {22, 24, 32, 48, 64}) {
+        SCOPED_TRACE(size);
+        const QPixmap* first = Pictures::menubar_colour(size);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->size(), QSize(size, size));
+        EXPECT_EQ(Pictures::menubar_colour(size), first);
+    }
+    EXPECT_EQ(Pictures::menubar_colour(20), nullptr);
     fw::Application::SetExecutableFileForTesting(QString());
 }
 

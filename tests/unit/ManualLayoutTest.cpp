@@ -89,7 +89,7 @@ TEST_P(HeadingAtPageFoot, HeadingStaysWithWhatFollows)
             const QString markdown = QStringLiteral("# Title\n\n") + filler(paragraphs, codeLines) +
                                      QStringLiteral("## 5. The settings file\n\n") +
                                      QString::fromUtf8(GetParam().markdown) + filler(10);
-            EXPECT_EQ(headingsLeftAlone(markdown), QStringList())
+            EXPECT_EQ(headingsLeftAlone(markdown).join(u'|').toStdString(), "")
                 << "after " << paragraphs << " paragraphs and " << codeLines << " code lines";
         }
     }
@@ -102,7 +102,7 @@ TEST(ManualLayout, ShippedManualKeepsEveryHeadingWithItsText)
 {
     QFile source(QStringLiteral(VELLOMAR_SOURCE_DIR "/Resources/manual/help.md"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    EXPECT_EQ(headingsLeftAlone(QString::fromUtf8(source.readAll())), QStringList());
+    EXPECT_EQ(headingsLeftAlone(QString::fromUtf8(source.readAll())).join(u'|').toStdString(), "");
 }
 
 // The printed help.pdf, read back page by page: no page's text ends with a heading.

@@ -101,6 +101,9 @@ void Paginate(QTextDocument& document, QPagedPaintDevice& device)
         }
         format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
         QTextCursor(first).setBlockFormat(format);
+        // The layout redoes only part of what moves and leaves blocks further down without lines;
+        // have it lay out the whole document again.
+        document.markContentsDirty(0, document.characterCount());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ManualLayout.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -19,9 +20,10 @@
 
 namespace {
 
-// Lays the Markdown out on A4 pages as the manual tool does and lists each heading that does not
-// share its page with the start of the block after it.
-QStringList headingsLeftAlone(const QString& markdown)
+// Lays the Markdown out on A4 pages as the manual tool does and lists what went wrong: each block
+// left without lines (it would not be printed) and each heading that does not share its page
+// with the start of the block after it.
+QStringList layoutFaults(const QString& markdown)
 {
     QTemporaryDir dir;
     QPdfWriter writer(dir.filePath(QStringLiteral("manual.pdf")));
@@ -31,16 +33,19 @@ QStringList headingsLeftAlone(const QString& markdown)
     manual::Compose(document, markdown);
     manual::Paginate(document, writer);
 
-    QStringList alone;
+    QStringList faults;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        document.documentLayout()->blockBoundingRect(block); // lays out up to here
+        if (block.layout()->lineCount() == 0)
+            faults << QStringLiteral("no lines: ") + block.text();
         const QTextBlock next = block.next();
         if (block.blockFormat().headingLevel() == 0 || !next.isValid())
             continue;
         const int last = std::max(block.layout()->lineCount() - 1, 0);
         if (manual::PageOf(document, block, last) != manual::PageOf(document, next, 0))
-            alone << block.text();
+            faults << QStringLiteral("alone: ") + block.text();
     }
-    return alone;
+    return faults;
 }
 
 // One-line paragraphs, then a code block of some lines: the two steps differ in height, so
@@ -89,7 +94,7 @@ TEST_P(HeadingAtPageFoot, HeadingStaysWithWhatFollows)
             const QString markdown = QStringLiteral("# Title\n\n") + filler(paragraphs, codeLines) +
                                      QStringLiteral("## 5. The settings file\n\n") +
                                      QString::fromUtf8(GetParam().markdown) + filler(10);
-            EXPECT_EQ(headingsLeftAlone(markdown).join(u'|').toStdString(), "")
+            EXPECT_EQ(layoutFaults(markdown).join(u'|').toStdString(), "")
                 << "after " << paragraphs << " paragraphs and " << codeLines << " code lines";
         }
     }
@@ -102,11 +107,12 @@ TEST(ManualLayout, ShippedManualKeepsEveryHeadingWithItsText)
 {
     QFile source(QStringLiteral(VELLOMAR_SOURCE_DIR "/Resources/manual/help.md"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    EXPECT_EQ(headingsLeftAlone(QString::fromUtf8(source.readAll())).join(u'|').toStdString(), "");
+    EXPECT_EQ(layoutFaults(QString::fromUtf8(source.readAll())).join(u'|').toStdString(), "");
 }
 
-// The printed help.pdf, read back page by page: no page's text ends with a heading.
-TEST(ManualLayout, PrintedManualEndsNoPageWithAHeading)
+// The printed help.pdf, read back page by page: every heading is there, in order, and no page's
+// text ends with one.
+TEST(ManualLayout, PrintedManualHasEveryHeadingAndEndsNoPageWithOne)
 {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (poppler-utils) is needed";
@@ -128,7 +134,7 @@ TEST(ManualLayout, PrintedManualEndsNoPageWithAHeading)
     // pdftotext ends each page with a form feed.
     const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
     ASSERT_GE(pages.size(), 2);
-    int seen = 0;
+    QStringList all;
     for (int index = 0; index < pages.size(); ++index) {
         QStringList lines;
         for (const QString& line : pages[index].split(u'\n'))
@@ -139,12 +145,17 @@ TEST(ManualLayout, PrintedManualEndsNoPageWithAHeading)
             lines.removeLast();
         if (lines.isEmpty())
             continue;
-        ++seen;
         EXPECT_FALSE(headings.contains(lines.last()))
             << "page " << index + 1 << " ends with the heading \"" << qPrintable(lines.last())
             << "\"";
+        all << lines;
     }
-    EXPECT_GE(seen, 2);
+
+    qsizetype at = 0;
+    for (const QString& heading : headings) {
+        at = all.indexOf(heading, at);
+        ASSERT_GE(at, 0) << "missing or out of order: " << qPrintable(heading);
+    }
 }
 
 } // namespace

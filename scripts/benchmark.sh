@@ -6,7 +6,7 @@
 #   ./scripts/benchmark.sh [runs=5] [idle-seconds=300]
 set -eu
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh --tests
 ./scripts/build.sh >/dev/null
 build="${VELLOMAR_BUILD_DIR:-build}"
 cmake --build "$build" --target startup_benchmark save_benchmark >/dev/null

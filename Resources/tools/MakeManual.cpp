@@ -2,17 +2,15 @@
 //   MakeManual <manual.md> <help.pdf>
 // Runs at build time without a display.
 
+#include "ManualLayout.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextTable>
 
 #include <cstdio>
 
@@ -33,34 +31,11 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "MakeManual: cannot read %s\n", argv[1]);
         return 1;
     }
-    const QString markdown = QString::fromUtf8(in.readAll());
-
     QTextDocument document;
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(10.5);
-    document.setDefaultFont(font);
-    document.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+    manual::Compose(document, QString::fromUtf8(in.readAll()));
     if (document.isEmpty()) {
         std::fprintf(stderr, "MakeManual: %s is empty\n", argv[1]);
         return 1;
-    }
-    // Markdown tables come without padding and with double rules; give them single thin rules,
-    // some room in the cells and the full text width.
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        QTextCursor cursor(block);
-        QTextTable* table = cursor.currentTable();
-        if (!table || table->property("styled").toBool())
-            continue;
-        table->setProperty("styled", true);
-        QTextTableFormat format = table->format();
-        format.setBorderCollapse(true);
-        format.setBorder(1);
-        format.setBorderBrush(Qt::darkGray);
-        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        format.setCellSpacing(0);
-        format.setCellPadding(3);
-        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-        table->setFormat(format);
     }
 
     // Written next to the target and renamed, so a failed run leaves no half-written manual.
@@ -71,9 +46,8 @@ int main(int argc, char* argv[])
         writer.setCreator(QStringLiteral("Vellomar"));
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        // Without a page size of its own the document is laid out on the writer's pages, with
-        // two-centimetre margins and a page number at the foot of each page.
-        document.print(&writer);
+        manual::Paginate(document, writer);
+        manual::Print(document, writer);
     }
     QFile::remove(target);
     if (!QFileInfo(partial).size() || !QFile::rename(partial, target)) {

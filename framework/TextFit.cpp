@@ -31,7 +31,7 @@ namespace {
 constexpr int kGap = 4;
 constexpr int kEdge = 8;
 // The window's texts step down by half a point (or a pixel) at a time, to this share of the
-// desktop's size: smaller is no longer readable.
+// window's font size: smaller reads badly.
 constexpr double kFloor = 0.75;
 
 bool explicitlyHidden(const QWidget& w)

@@ -1,5 +1,7 @@
 #include "framework/Window.h"
 
+#include "framework/TextFit.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -93,6 +95,8 @@ void Window::Show()
         return;
     place();
     show();
+    // Laid out now, and not yet drawn: let every text show in full with the desktop's font.
+    FitText(*this);
     raise();
     activateWindow();
 }

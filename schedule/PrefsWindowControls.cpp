@@ -210,12 +210,13 @@ private:
         const auto* w = qobject_cast<const fw::Window*>(window());
         return mapTo(window(), QPoint(0, 0)) - (w ? w->ContentOrigin() : QPoint());
     }
+    // Places only: a control may have grown to show its text in full.
     void relayout()
     {
         const QPoint o = origin();
         for (const auto& [control, rect] : std::as_const(m_design))
             if (control)
-                control->setGeometry(rect.translated(-o));
+                control->move(rect.topLeft() - o);
     }
 
     QList<QPair<QPointer<QWidget>, QRect>> m_design;

@@ -1,7 +1,10 @@
 // Takes pictures of both pages of the schedule window for review; not a test.
-// Run under an X server: xvfb-run -a schedule_screenshots <folder>
+// Run under an X server: xvfb-run -a schedule_screenshots <folder> [<font family> <points>]
+// A font given is set application-wide, as a desktop sets its own.
 
 #include "schedule/PrefsWindow.h"
+
+#include "core/MenuBar1.h"
 
 #include "framework/Application.h"
 
@@ -18,6 +21,11 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(folder);
+    if (argc > 3) {
+        QFont font(QString::fromLocal8Bit(argv[2]));
+        font.setPointSizeF(QString::fromLocal8Bit(argv[3]).toDouble());
+        QApplication::setFont(font);
+    }
 
     // A settings file of its own, with most entries ticked.
     QTemporaryDir home;
@@ -29,6 +37,8 @@ int main(int argc, char* argv[])
         QStringLiteral(VELLOMAR_BUNDLE_DIR "/Contents/bin/Vellomar"));
 
     PrefsWindow& window = fw::Window::Instance<PrefsWindow>();
+    // Where the desktop has no global menu bar, the menus stand in the window.
+    window.SetMenuBar(&MenuBar1::Instance());
     QTimer::singleShot(0, [&window, folder] {
         if (!QTest::qWaitForWindowExposed(&window))
             qWarning("the window was not shown");
@@ -46,5 +56,6 @@ int main(int argc, char* argv[])
     });
     window.LoadEverything();
     window.ShowModal();
+    MenuBar1::Release();
     return 0;
 }

@@ -1,0 +1,570 @@
+// Every window shows its texts in full, with no control over another, in the fonts that common
+// desktops set: DejaVu Sans 9 to 11 (Xfce, MATE, LXDE), Noto Sans 10 (KDE) and Cantarell 11
+// (GNOME). The font is set application-wide, as a desktop does. Pictures of every window at
+// DejaVu Sans 9 and Cantarell 11 land in <build>/tests/text-fit for review.
+
+#include "framework/TextFit.h"
+#include "core/AboutWindow.h"
+#include "core/Globals.h"
+#include "core/MenuBar1.h"
+#include "core/NotifyBoxWindow.h"
+#include "core/NotifyWindow.h"
+#include "core/ShutDownWindow.h"
+#include "framework/Application.h"
+#include "framework/Timer.h"
+#include "schedule/PrefsWindow.h"
+#include "support/FakePlatform.h"
+#include "support/MockClock.h"
+#include "support/ModalDriver.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct DesktopFont
+{
+    const char* family;
+    double points;
+    const char* package; // where setup gets it from
+    bool pictures;       // keep pictures of the windows in this font
+};
+
+const DesktopFont kFonts[] = {
+    {"DejaVu Sans", 9, "fonts-dejavu-core", true},
+    {"DejaVu Sans", 10, "fonts-dejavu-core", false},
+    {"DejaVu Sans", 11, "fonts-dejavu-core", false},
+    {"Noto Sans", 10, "fonts-noto-core", false},
+    {"Cantarell", 11, "fonts-cantarell", true},
+};
+
+std::string fontName(const DesktopFont& font)
+{
+    std::string name = font.family;
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    return name + std::to_string(int(font.points));
+}
+
+void PrintTo(const DesktopFont& font, std::ostream* os)
+{
+    *os << font.family << ' ' << font.points;
+}
+
+QString name(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                     : w->objectName();
+}
+
+// What is wrong with how the control shows its text, or nothing.
+QString textFault(const QWidget& c)
+{
+    const QFontMetrics fm(c.font());
+    QStyle* style = c.style();
+    auto tooSmall = [](const QString& what, QSize need, QSize room) {
+        return QStringLiteral("%1 needs %2x%3, has %4x%5")
+            .arg(what)
+            .arg(need.width())
+            .arg(need.height())
+            .arg(room.width())
+            .arg(room.height());
+    };
+    auto fits = [](QSize need, QSize room) {
+        return need.width() <= room.width() && need.height() <= room.height();
+    };
+
+    if (const auto* label = qobject_cast<const QLabel*>(&c)) {
+        const QString text = label->text();
+        if (text.isEmpty())
+            return {};
+        const QRect room = label->contentsRect().marginsRemoved(
+            QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
+        const bool rich = label->textFormat() == Qt::RichText ||
+                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+        if (label->wordWrap()) {
+            const int height = label->heightForWidth(label->width());
+            if (height > label->height())
+                return tooSmall(QStringLiteral("wrapped text"), {label->width(), height},
+                                label->size());
+            QString plain = text;
+            if (rich) {
+                QTextDocument doc;
+                doc.setHtml(text);
+                plain = doc.toPlainText();
+            }
+            for (const QString& word :
+                 plain.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                if (fm.horizontalAdvance(word) > room.width())
+                    return QStringLiteral("word \"%1\" is wider than the label").arg(word);
+            return {};
+        }
+        const QSize need = rich ? label->sizeHint() : fm.size(0, text);
+        const QSize available = rich ? label->size() : room.size();
+        return fits(need, available) ? QString()
+                                     : tooSmall(QStringLiteral("text"), need, available);
+    }
+
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&c)) {
+        if (button->text().isEmpty())
+            return {};
+        QStyleOptionButton option;
+        option.initFrom(&c);
+        option.text = button->text();
+        QStyle::SubElement contents = QStyle::SE_CheckBoxContents;
+        if (qobject_cast<const QPushButton*>(&c))
+            contents = QStyle::SE_PushButtonContents;
+        else if (qobject_cast<const QRadioButton*>(&c))
+            contents = QStyle::SE_RadioButtonContents;
+        const QSize room = style->subElementRect(contents, &option, &c).size();
+        const QSize need = fm.size(Qt::TextShowMnemonic, button->text());
+        return fits(need, room) ? QString() : tooSmall(QStringLiteral("caption"), need, room);
+    }
+
+    if (const auto* combo = qobject_cast<const QComboBox*>(&c)) {
+        QStyleOptionComboBox option;
+        option.initFrom(&c);
+        option.frame = combo->hasFrame();
+        const QSize room =
+            style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &c)
+                .size();
+        for (int i = 0; i < combo->count(); ++i) {
+            // The shown item is drawn a pixel in from either side of the field.
+            const QSize need(fm.horizontalAdvance(combo->itemText(i)) + 2, fm.height());
+            if (!fits(need, room))
+                return tooSmall(QStringLiteral("item \"%1\"").arg(combo->itemText(i)), need, room);
+        }
+        return {};
+    }
+
+    if (const auto* edit = qobject_cast<const QLineEdit*>(&c)) {
+        if (edit->text().isEmpty())
+            return {};
+        QStyleOptionFrame option;
+        option.initFrom(&c);
+        option.lineWidth = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &c);
+        const QSize room = style->subElementRect(QStyle::SE_LineEditContents, &option, &c).size();
+        // Two pixels stay clear at either side of a line edit's text.
+        const QSize need(fm.horizontalAdvance(edit->text()) + 4, fm.height());
+        return fits(need, room) ? QString()
+                                : tooSmall(QStringLiteral("\"%1\"").arg(edit->text()), need, room);
+    }
+
+    if (const auto* tabs = qobject_cast<const QTabWidget*>(&c)) {
+        const QTabBar* bar = tabs->tabBar();
+        const QFontMetrics tabFm(bar->font());
+        const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect tab = bar->tabRect(i);
+            const int need = tabFm.size(Qt::TextShowMnemonic, bar->tabText(i)).width() + space;
+            if (tab.width() < need || !bar->rect().contains(tab) ||
+                !tabs->rect().contains(bar->geometry()))
+                return QStringLiteral("tab \"%1\" is cut").arg(bar->tabText(i));
+        }
+        return {};
+    }
+
+    if (const auto* bar = qobject_cast<const QMenuBar*>(&c)) {
+        for (QAction* action : bar->actions()) {
+            const QRect place = bar->actionGeometry(action);
+            QString text = action->text();
+            text.remove(QLatin1Char('&'));
+            if (place.isEmpty() || !bar->rect().contains(place) ||
+                place.width() < fm.horizontalAdvance(text))
+                return QStringLiteral("menu \"%1\" is cut").arg(text);
+        }
+        return {};
+    }
+    return {};
+}
+
+// The window's own controls and the menu bar standing in it.
+QList<QWidget*> controlsOf(QWidget& window)
+{
+    QList<QWidget*> controls;
+    if (auto* w = qobject_cast<fw::Window*>(&window))
+        for (int i = 0; i < w->ControlCount(); ++i)
+            if (auto* c = qobject_cast<QWidget*>(w->Control(i)))
+                controls.append(c);
+    if (auto* bar = window.findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+        controls.append(bar);
+    return controls;
+}
+
+// The sizes of the window's texts before it is shown, in points.
+using FontSizes = QHash<const QWidget*, double>;
+FontSizes fontSizesOf(QWidget& window)
+{
+    FontSizes sizes;
+    for (QWidget* c : controlsOf(window))
+        sizes.insert(c, QFontInfo(c->font()).pointSizeF());
+    return sizes;
+}
+
+// Everything wrong with the shown controls as the window stands, one line each: a text that
+// does not fit, a control outside its parent or over a sibling, a text stepped down below
+// three quarters of its size (the desktop's, unless the window's design sets another).
+QStringList faultsAsShown(QWidget& window, double desktopPoints, const FontSizes& designSizes)
+{
+    QStringList faults;
+    QList<QWidget*> shown;
+    for (QWidget* c : controlsOf(window))
+        if (c->isVisible())
+            shown.append(c);
+    for (QWidget* c : std::as_const(shown)) {
+        if (const QString fault = textFault(*c); !fault.isEmpty())
+            faults.append(name(c) + QStringLiteral(": ") + fault);
+        if (!c->parentWidget()->rect().contains(c->geometry()))
+            faults.append(name(c) + QStringLiteral(" sticks out of its parent"));
+        if (QFontInfo(c->font()).pointSizeF() < designSizes.value(c, desktopPoints) * 0.75 - 0.01)
+            faults.append(name(c) + QStringLiteral(" has an unreadably small font"));
+    }
+    for (int i = 0; i < shown.size(); ++i)
+        for (int j = i + 1; j < shown.size(); ++j)
+            if (shown[i]->parentWidget() == shown[j]->parentWidget() &&
+                shown[i]->geometry().intersects(shown[j]->geometry()))
+                faults.append(name(shown[i]) + QStringLiteral(" overlaps ") + name(shown[j]));
+    return faults;
+}
+
+class TextFitTest : public SettingsTest, public ::testing::WithParamInterface<DesktopFont>
+{
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        Globals::ShuttingDown = false;
+        Globals::GoAhead = false;
+        // The bundle's pictures, for the pictures taken here.
+        fw::Application::SetExecutableFileForTesting(
+            QStringLiteral(VELLOMAR_BUNDLE_DIR "/Contents/bin/Vellomar"));
+        m_oldFont = QApplication::font();
+        QFont font(QString::fromLatin1(GetParam().family));
+        font.setPointSizeF(GetParam().points);
+        QApplication::setFont(font);
+        // Setup installs every listed font; a missing one would make the case pass on another.
+        ASSERT_EQ(QFontInfo(QApplication::font()).family(), QString::fromLatin1(GetParam().family))
+            << GetParam().family << " is not installed (" << GetParam().package << ")";
+    }
+
+    void TearDown() override
+    {
+        QApplication::setFont(m_oldFont);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SettingsTest::TearDown();
+    }
+
+    // Checks the shown window; with a tab panel, each page in turn.
+    void expectAllFits(QWidget& window, const QString& picture,
+                       const FontSizes& designSizes = FontSizes())
+    {
+        auto* tabs = window.findChild<QTabWidget*>();
+        const int pages = tabs ? tabs->count() : 1;
+        for (int page = 0; page < pages; ++page) {
+            if (tabs)
+                tabs->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            const QStringList faults = faultsAsShown(window, GetParam().points, designSizes);
+            EXPECT_TRUE(faults.isEmpty()) << picture.toStdString() << " page " << page << ":\n"
+                                          << faults.join(u'\n').toStdString();
+            if (GetParam().pictures) {
+                const QString folder = QStringLiteral(VELLOMAR_TESTS_BINARY_DIR "/text-fit");
+                QDir().mkpath(folder);
+                const QString suffix = tabs ? QStringLiteral("-") + tabs->tabText(page) : QString();
+                window.grab().save(folder + u'/' + QString::fromStdString(fontName(GetParam())) +
+                                   u'-' + picture + suffix.toLower() + QStringLiteral(".png"));
+            }
+        }
+    }
+
+    FakePlatform platform;
+    MockClock clock;
+
+private:
+    QFont m_oldFont;
+};
+
+TEST_P(TextFitTest, ScheduleWindowOnEveryPage)
+{
+    QDir().mkpath(settingsFolder());
+    QFile::copy(QStringLiteral(VELLOMAR_SOURCE_DIR "/tests/fixtures/schedule/full.prefs"),
+                settingsFile());
+    PrefsWindow& window = fw::Window::Instance<PrefsWindow>();
+    // Where the desktop has no global menu bar, the menus stand in the window.
+    window.SetMenuBar(&MenuBar1::Instance());
+    const FontSizes designSizes = fontSizesOf(window);
+    onNextModal([this, &designSizes](QWidget* w) {
+        expectAllFits(*w, QStringLiteral("schedule"), designSizes);
+        w->hide();
+    });
+    window.LoadEverything();
+    window.ShowModal();
+    window.Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    MenuBar1::Release();
+}
+
+TEST_P(TextFitTest, ConfirmationForEveryActionAndKind)
+{
+    struct Kind
+    {
+        bool manual;
+        bool countDown;
+        bool prevent;
+        const char* picture;
+    };
+    const Kind kinds[] = {
+        {true, false, false, "confirm-manual"},
+        {true, true, false, "confirm-manual-countdown"},
+        {false, false, false, "confirm-scheduled"},
+        {false, true, true, "confirm-scheduled-countdown-prevented"},
+    };
+    for (const Kind& kind : kinds) {
+        for (int type = 0; type < 4; ++type) {
+            SCOPED_TRACE(std::string(kind.picture) + " type " + std::to_string(type));
+            // A countdown of nearly a day (a hand-edited file) shows the longest line.
+            writeSettings(
+                QByteArray("AskWhenManual=True\nConfirm=True\nBeep=False\nCancel=False\n") +
+                (kind.prevent ? "Prevent=True\n" : "Prevent=False\n") +
+                (kind.countDown ? "AutoClose=True\nAutoCloseMin=1439\nAutoCloseSec=59\n"
+                                : "AutoClose=False\n"));
+            int seen = 0;
+            onNextModal([&](QWidget* w) {
+                auto* window = qobject_cast<ShutDownWindow*>(w);
+                if (!window) {
+                    ADD_FAILURE() << "not a confirmation window";
+                    w->hide();
+                    return;
+                }
+                ++seen;
+                const QString picture =
+                    QString::fromLatin1(kind.picture) + u'-' + QString::number(type);
+                if (kind.countDown) {
+                    // Its lines over the hours and over the last hour, as the timer shows them.
+                    for (qint64 ahead : {0, 82800}) {
+                        clock.advanceSeconds(ahead);
+                        emit window->LabelTimer()->action(window->LabelTimer());
+                        EXPECT_FALSE(window->stCountDown()->text().isEmpty());
+                        expectAllFits(*window, picture + (ahead ? "-minutes" : "-hours"));
+                    }
+                } else {
+                    expectAllFits(*window, picture);
+                }
+                window->Close();
+            });
+            Globals::HandlePower(type, kind.manual);
+            EXPECT_EQ(seen, 1);
+            EXPECT_TRUE(platform.scripts.isEmpty());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+TEST_P(TextFitTest, MessageWindowsWithLongMessages)
+{
+    const QString messages[] = {
+        QStringLiteral("Vellomar needs a system tray (notification area) on the panel, and none "
+                       "was found. Vellomar will quit now."),
+        QStringLiteral("Vellomar could not shut down this machine."),
+        QStringLiteral("User manual was not found, it is missing."),
+    };
+    for (int box = 0; box < 2; ++box) {
+        for (int i = 0; i < 3; ++i) {
+            const QString picture =
+                (box ? QStringLiteral("messagebox-") : QStringLiteral("message-")) +
+                QString::number(i);
+            onNextModal([&](QWidget* w) {
+                auto* window = qobject_cast<NotifyWindow*>(w);
+                if (!window) {
+                    ADD_FAILURE() << "not a message window";
+                    w->hide();
+                    return;
+                }
+                EXPECT_EQ(window->stMsg()->text(), messages[i]);
+                expectAllFits(*window, picture);
+                window->btnOk()->click();
+            });
+            box ? Globals::ErrorBox(messages[i]) : Globals::ErrorMsg(messages[i]);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+TEST_P(TextFitTest, AboutWindow)
+{
+    onNextModal([this](QWidget* w) {
+        expectAllFits(*w, QStringLiteral("about"));
+        w->hide();
+    });
+    fw::Window::Instance<AboutWindow>().ShowModal();
+}
+
+// A window of its own: a label with room to its right, one hemmed in by a button, and a
+// word-wrapped label with room below.
+class SampleWindow : public fw::Window
+{
+public:
+    SampleWindow(const QString& hemmedText, int hemmedWidth)
+        : fw::Window({320, 150, Document, MainScreen})
+    {
+        roomy = addControl(label(QStringLiteral("Room enough to the right"), {10, 10, 60, 20}),
+                           QStringLiteral("roomy"));
+        hemmed = addControl(label(hemmedText, {10, 40, hemmedWidth, 20}), QStringLiteral("hemmed"));
+        button = addControl(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("button"));
+        button->setGeometry(10 + hemmedWidth + 4, 40, 60, 20);
+        wrapped = addControl(label(QStringLiteral("Words that wrap onto more lines than one, and "
+                                                  "then onto some more"),
+                                   {10, 70, 150, 20}),
+                             QStringLiteral("wrapped"));
+        wrapped->setWordWrap(true);
+    }
+
+    QLabel* roomy;
+    QLabel* hemmed;
+    QPushButton* button;
+    QLabel* wrapped;
+
+private:
+    QLabel* label(const QString& text, const QRect& geometry)
+    {
+        auto* l = new QLabel(text, this);
+        l->setGeometry(geometry);
+        return l;
+    }
+};
+
+class TextFitSampleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_oldFont = QApplication::font();
+        setDesktopFont(10);
+        ASSERT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("DejaVu Sans"))
+            << "DejaVu Sans is not installed (fonts-dejavu-core)";
+    }
+    void TearDown() override
+    {
+        QApplication::setFont(m_oldFont);
+        if (m_window)
+            m_window->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static void setDesktopFont(double points)
+    {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
+
+    // Shown with the hemmed-in label this share of the width its text needs now.
+    SampleWindow& show(const QString& hemmedText, double share)
+    {
+        const int needed = QLabel(hemmedText).sizeHint().width();
+        m_window = new SampleWindow(hemmedText, int(needed * share));
+        m_window->Show();
+        return *m_window;
+    }
+
+    static double points(const QWidget* w) { return QFontInfo(w->font()).pointSizeF(); }
+    static double desktopPoints() { return QFontInfo(QApplication::font()).pointSizeF(); }
+    static bool fits(const QLabel* l)
+    {
+        return l->wordWrap()
+                   ? l->heightForWidth(l->width()) <= l->height()
+                   : l->sizeHint().width() <= l->width() && l->sizeHint().height() <= l->height();
+    }
+
+    QPointer<SampleWindow> m_window;
+    QFont m_oldFont;
+};
+
+TEST_F(TextFitSampleTest, GrowsIntoFreeRoomAndStepsTheWholeWindowDownWhereThereIsNone)
+{
+    SampleWindow& w = show(QStringLiteral("Hemmed in by a button"), 0.9);
+    for (QLabel* l : {w.roomy, w.hemmed, w.wrapped})
+        EXPECT_TRUE(fits(l)) << l->objectName().toStdString();
+    // Places stay; the roomy label grew to the right, the wrapped one down.
+    EXPECT_EQ(w.roomy->pos(), QPoint(10, 10));
+    EXPECT_GT(w.roomy->width(), 60);
+    EXPECT_EQ(w.wrapped->geometry().topLeft(), QPoint(10, 70));
+    EXPECT_EQ(w.wrapped->width(), 150);
+    EXPECT_GT(w.wrapped->height(), 20);
+    EXPECT_LE(w.wrapped->geometry().bottom(), w.height());
+    // The hemmed-in label did not grow under the button; the window's texts stepped down as one.
+    EXPECT_LT(w.hemmed->geometry().right(), w.button->x());
+    EXPECT_LT(points(w.hemmed), desktopPoints());
+    EXPECT_GE(points(w.hemmed), desktopPoints() * 0.75);
+    for (QWidget* c : {static_cast<QWidget*>(w.roomy), static_cast<QWidget*>(w.wrapped),
+                       static_cast<QWidget*>(w.button)})
+        EXPECT_EQ(points(c), points(w.hemmed)) << c->objectName().toStdString();
+}
+
+TEST_F(TextFitSampleTest, ShowingAgainStartsFromTheDesignWithTheNewTexts)
+{
+    SampleWindow& w = show(QStringLiteral("Hemmed in by a button"), 0.9);
+    ASSERT_LT(points(w.hemmed), desktopPoints());
+    const QSize hemmedDesign(
+        int(QLabel(QStringLiteral("Hemmed in by a button")).sizeHint().width() * 0.9), 20);
+    w.Hide();
+    w.hemmed->setText(QStringLiteral("OK"));
+    w.wrapped->setText(QStringLiteral("Short"));
+    w.Show();
+    EXPECT_EQ(points(w.hemmed), desktopPoints());
+    EXPECT_EQ(points(w.roomy), desktopPoints());
+    EXPECT_EQ(w.hemmed->size(), hemmedDesign);
+    EXPECT_EQ(w.wrapped->size(), QSize(150, 20));
+    EXPECT_TRUE(fits(w.roomy));
+}
+
+TEST_F(TextFitSampleTest, StepsDownNoFurtherThanThreeQuarters)
+{
+    SampleWindow& w =
+        show(QStringLiteral("Far too long a text for the little room it is given"), 0.3);
+    // Stepped down half a point at a time to three quarters of the desktop's 10.
+    EXPECT_EQ(w.hemmed->font().pointSizeF(), 7.5);
+    EXPECT_GE(points(w.hemmed), desktopPoints() * 0.75);
+    EXPECT_LT(w.hemmed->geometry().right(), w.button->x());
+}
+
+TEST_F(TextFitSampleTest, FitsAgainWhenTheDesktopFontChanges)
+{
+    SampleWindow& w = show(QStringLiteral("Hemmed in by a button"), 1.0);
+    EXPECT_EQ(points(w.hemmed), desktopPoints());
+    // A new desktop font reaches the windows from the event loop, as a desktop's does.
+    runInEventLoop([] { setDesktopFont(11); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return points(&w) == desktopPoints(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fits(w.hemmed) && fits(w.roomy); }, 5000));
+    EXPECT_LT(points(w.hemmed), desktopPoints());
+    EXPECT_LT(w.hemmed->geometry().right(), w.button->x());
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopFonts, TextFitTest, ::testing::ValuesIn(kFonts),
+                         [](const ::testing::TestParamInfo<DesktopFont>& info) {
+                             return fontName(info.param);
+                         });
+
+} // namespace

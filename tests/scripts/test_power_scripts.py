@@ -1,12 +1,16 @@
 #!/usr/bin/python3
 """The bundle's four power scripts, run for real against python3-dbusmock mocks on private
-buses: systemd-logind on a private system bus, the GNOME and KDE session managers on a private
-session bus. systemctl, loginctl and the session tools are recording stubs, and PATH holds
-nothing else (plus the busctl/gdbus a case allows), so no real power action can happen.
+buses: systemd-logind on a private system bus; the GNOME, KDE, Xfce and LXQt session managers on
+a private session bus (the "desktop" bus), beside an empty session bus and an address where no
+bus listens; a logind that never answers (silent_service.py) on buses of its own. systemctl,
+loginctl and the session tools are recording stubs, and PATH holds nothing else (plus the
+busctl/gdbus a case allows), so no real power action can happen.
 
 Usage: test_power_scripts.py <folder with 168.sh .. 171.sh> [unittest options]
 """
 
+import concurrent.futures
+import contextlib
 import os
 import shutil
 import subprocess
@@ -18,10 +22,25 @@ import dbus
 import dbusmock
 
 SCRIPTS = None
+HERE = os.path.dirname(os.path.abspath(__file__))
 LOGIND = 'org.freedesktop.login1'
 MANAGER = 'org.freedesktop.login1.Manager'
+SESSION = 'org.freedesktop.login1.Session'
 SESSION_PATH = '/org/freedesktop/login1/session/c7'
+GET_SESSION = f'ret = "{SESSION_PATH}" if args[0] == "auto" else "/nonexistent"'
 STUBS = ['systemctl', 'loginctl', 'xfce4-session-logout', 'lxqt-leave']
+BOTH = ('busctl', 'gdbus')
+POWER = [(171, 'PowerOff', 'poweroff'), (169, 'Reboot', 'reboot'), (170, 'Suspend', 'suspend')]
+TERMINATE = [('logind', 'GetSession', ['auto']), ('session', 'Terminate', [])]
+
+# Error replies a power request or a log-out can get: polkit said no or its prompt was
+# dismissed or could not be shown, logind is busy, the service went away without answering.
+REFUSALS = [
+    'org.freedesktop.DBus.Error.AccessDenied',
+    'org.freedesktop.DBus.Error.InteractiveAuthorizationRequired',
+    'org.freedesktop.login1.OperationInProgress',
+    'org.freedesktop.DBus.Error.NoReply',
+]
 
 
 def plain(value):
@@ -34,6 +53,43 @@ def plain(value):
     return str(value)
 
 
+BUS_CONFIG = '''<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+'''
+
+
+def private_bus(folder):
+    """Starts a bus of its own, on which no service can be started; returns (daemon, address)."""
+    conf = os.path.join(folder, 'bus.conf')
+    with open(conf, 'w') as f:
+        f.write(BUS_CONFIG)
+    daemon = subprocess.Popen(
+        ['dbus-daemon', '--nofork', '--print-address=1', f'--config-file={conf}'],
+        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    address = daemon.stdout.readline().strip()
+    daemon.stdout.close()
+    return daemon, address
+
+
+def stop(daemon):
+    daemon.terminate()
+    daemon.wait()
+
+
+def raising(error):
+    """Mock method code that answers with the D-Bus error reply ERROR."""
+    return f'raise dbus.exceptions.DBusException("refused in the test", name="{error}")'
+
+
 class PowerScriptsTest(dbusmock.DBusTestCase):
 
     @classmethod
@@ -41,87 +97,100 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
         super().setUpClass()
         cls.start_system_bus()
         cls.start_session_bus()
-        cls.system_address = os.environ['DBUS_SYSTEM_BUS_ADDRESS']
-        cls.session_address = os.environ['DBUS_SESSION_BUS_ADDRESS']
+        cls.folder = tempfile.mkdtemp(prefix='power-scripts-buses-')
+        cls.empty_bus, empty_address = private_bus(cls.folder)
+        cls.buses = {
+            'logind': os.environ['DBUS_SYSTEM_BUS_ADDRESS'],
+            'desktop': os.environ['DBUS_SESSION_BUS_ADDRESS'],
+            'empty': empty_address,
+            'none': f'unix:path={cls.folder}/no-bus',
+        }
         cls.system = cls.get_dbus(system_bus=True)
         cls.session = cls.get_dbus(system_bus=False)
 
-        cls.logind, cls.logind_obj = cls.spawn_server_template('logind', {}, stdout=subprocess.DEVNULL)
+        cls.logind, cls.logind_obj = cls.spawn_server_template('logind', {},
+                                                               stdout=subprocess.DEVNULL)
         mock = dbus.Interface(cls.logind_obj, dbusmock.MOCK_IFACE)
         mock.AddSession('c7', 'seat0', dbus.UInt32(1000), 'tester', True)
         # "auto" is the caller's own session; the script must use the path logind answers.
-        mock.AddMethod(MANAGER, 'GetSession', 's', 'o',
-                       f'ret = "{SESSION_PATH}" if args[0] == "auto" else "/nonexistent"')
+        mock.AddMethod(MANAGER, 'GetSession', 's', 'o', GET_SESSION)
 
-        cls.gnome = cls.spawn_server('org.gnome.SessionManager', '/org/gnome/SessionManager',
-                                     'org.gnome.SessionManager', stdout=subprocess.DEVNULL)
-        cls.gnome_obj = cls.session.get_object('org.gnome.SessionManager', '/org/gnome/SessionManager')
-        cls.gnome_obj.AddMethod('', 'Logout', 'u', '', '', dbus_interface=dbusmock.MOCK_IFACE)
-
-        cls.kde = cls.spawn_server('org.kde.Shutdown', '/Shutdown', 'org.kde.Shutdown',
-                                   stdout=subprocess.DEVNULL)
-        cls.kde_obj = cls.session.get_object('org.kde.Shutdown', '/Shutdown')
-        cls.kde_obj.AddMethod('', 'logout', '', '', '', dbus_interface=dbusmock.MOCK_IFACE)
-
-        cls.mocks = {
-            'logind': cls.logind_obj,
-            'session': cls.system.get_object(LOGIND, SESSION_PATH),
-            'gnome': cls.gnome_obj,
-            'kde': cls.kde_obj,
-        }
+        cls.daemons = [cls.empty_bus, cls.logind]
+        cls.mocks = {'logind': cls.logind_obj,
+                     'session': cls.system.get_object(LOGIND, SESSION_PATH)}
+        for key, name, path, method, signature in [
+                ('gnome', 'org.gnome.SessionManager', '/org/gnome/SessionManager', 'Logout', 'u'),
+                ('kde', 'org.kde.Shutdown', '/Shutdown', 'logout', ''),
+                ('xfce', 'org.xfce.SessionManager', '/org/xfce/SessionManager', 'Logout', 'bb'),
+                ('lxqt', 'org.lxqt.session', '/LXQtSession', 'logout', '')]:
+            cls.daemons.append(cls.spawn_server(name, path, name, stdout=subprocess.DEVNULL))
+            cls.mocks[key] = cls.session.get_object(name, path)
+            cls.mocks[key].AddMethod('', method, signature, '', '',
+                                     dbus_interface=dbusmock.MOCK_IFACE)
 
     @classmethod
     def tearDownClass(cls):
-        for daemon in (cls.logind, cls.gnome, cls.kde):
-            daemon.terminate()
-            daemon.wait()
+        for daemon in cls.daemons:
+            stop(daemon)
+        shutil.rmtree(cls.folder)
         super().tearDownClass()
 
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix='power-scripts-')
         self.stub_log = os.path.join(self.work, 'stubs.log')
-        self.stub_dir = os.path.join(self.work, 'stubs')
-        os.mkdir(self.stub_dir)
-        for name in STUBS:
-            path = os.path.join(self.stub_dir, name)
-            with open(path, 'w') as f:
-                f.write(f'#!/bin/sh\necho "{name} $*" >> "{self.stub_log}"\n')
-            os.chmod(path, 0o755)
         self.reset()
 
     def tearDown(self):
         shutil.rmtree(self.work)
 
     def reset(self):
-        """Forgets what the mocks and stubs saw and which tools the last run had."""
+        """Forgets what the mocks and stubs saw."""
         for obj in self.mocks.values():
             obj.ClearCalls(dbus_interface=dbusmock.MOCK_IFACE)
-        shutil.rmtree(os.path.join(self.work, 'tools'), ignore_errors=True)
         if os.path.exists(self.stub_log):
             os.remove(self.stub_log)
 
-    def run_script(self, number, tools=('busctl', 'gdbus'), desktop=None, system_bus=None,
-                   session_bus=None, args=()):
-        """Runs one script with only the stubs and the allowed bus tools on PATH."""
-        tool_dir = os.path.join(self.work, 'tools')
-        os.makedirs(tool_dir, exist_ok=True)
+    @contextlib.contextmanager
+    def replaced(self, mock, interface, method, in_sig, out_sig, code, restore=''):
+        """The mock's METHOD runs CODE for the time of the block."""
+        obj = self.mocks[mock]
+        obj.AddMethod(interface, method, in_sig, out_sig, code, dbus_interface=dbusmock.MOCK_IFACE)
+        try:
+            yield
+        finally:
+            obj.AddMethod(interface, method, in_sig, out_sig, restore,
+                          dbus_interface=dbusmock.MOCK_IFACE)
+
+    def run_script(self, number, tools=BOTH, desktop=None, system_bus='logind', session_bus='empty',
+                   args=(), failing=(), missing=(), timeout=60):
+        """Runs one script with only the stubs (FAILING ones exit 1, MISSING ones are left out)
+        and the allowed bus tools on PATH, on the private buses named."""
+        run_dir = tempfile.mkdtemp(dir=self.work)
+        stub_dir = os.path.join(run_dir, 'stubs')
+        tool_dir = os.path.join(run_dir, 'tools')
+        os.mkdir(stub_dir)
+        os.mkdir(tool_dir)
+        for name in set(STUBS) - set(missing):
+            path = os.path.join(stub_dir, name)
+            with open(path, 'w') as f:
+                f.write(f'#!/bin/sh\necho "{name} $*" >> "{self.stub_log}"\n')
+                if name in failing:
+                    f.write(f'echo "{name}: refused in the test" >&2\nexit 1\n')
+            os.chmod(path, 0o755)
         for name in tools:
             os.symlink(shutil.which(name, path='/usr/bin:/bin'), os.path.join(tool_dir, name))
         env = {
-            'PATH': f'{self.stub_dir}:{tool_dir}',
+            'PATH': f'{stub_dir}:{tool_dir}',
             'HOME': self.work,
-            'DBUS_SYSTEM_BUS_ADDRESS': system_bus or self.system_address,
-            'DBUS_SESSION_BUS_ADDRESS': session_bus or self.session_address,
+            # Never the real buses: only the private ones, by name.
+            'DBUS_SYSTEM_BUS_ADDRESS': self.buses[system_bus],
+            'DBUS_SESSION_BUS_ADDRESS': self.buses[session_bus],
         }
-        # Never the real buses.
-        self.assertIn(env['DBUS_SYSTEM_BUS_ADDRESS'], (self.system_address, self.session_address))
-        self.assertIn(env['DBUS_SESSION_BUS_ADDRESS'], (self.system_address, self.session_address))
         if desktop is not None:
             env['XDG_CURRENT_DESKTOP'] = desktop
-        result = subprocess.run(['/bin/sh', os.path.join(SCRIPTS, f'{number}.sh'), *args], env=env,
-                                cwd=self.work, stdin=subprocess.DEVNULL, capture_output=True,
-                                timeout=30)
-        return result
+        return subprocess.run(['/bin/sh', os.path.join(SCRIPTS, f'{number}.sh'), *args], env=env,
+                              cwd=self.work, stdin=subprocess.DEVNULL, capture_output=True,
+                              text=True, timeout=timeout)
 
     def calls(self):
         """Every method call each mock saw, as (mock, method, args)."""
@@ -138,73 +207,168 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
             return f.read().splitlines()
 
     def test_power_actions_ask_logind_and_nothing_else(self):
-        for number, method, verb in [(171, 'PowerOff', 'poweroff'), (169, 'Reboot', 'reboot'),
-                                     (170, 'Suspend', 'suspend')]:
-            for tools in [('busctl', 'gdbus'), ('gdbus',)]:
-                with self.subTest(script=number, tools=tools):
+        for number, method, verb in POWER:
+            cases = [
+                # (tools, system bus, logind calls, stubs run)
+                (BOTH, 'logind', [('logind', method, [True])], []),
+                # busctl missing: gdbus asks
+                (('gdbus',), 'logind', [('logind', method, [True])], []),
+                (('busctl',), 'logind', [('logind', method, [True])], []),
+                # no bus tool, a bus without logind, no bus at all: systemctl is the last resort
+                ((), 'logind', [], [f'systemctl {verb}']),
+                (BOTH, 'empty', [], [f'systemctl {verb}']),
+                (('gdbus',), 'empty', [], [f'systemctl {verb}']),
+                (BOTH, 'none', [], [f'systemctl {verb}']),
+            ]
+            for tools, system_bus, calls, stubs in cases:
+                with self.subTest(script=number, tools=tools, system_bus=system_bus):
                     self.reset()
-                    result = self.run_script(number, tools)
+                    result = self.run_script(number, tools, system_bus=system_bus)
                     self.assertEqual(result.returncode, 0, result.stderr)
-                    self.assertEqual(self.calls(), [('logind', method, [True])])
-                    self.assertEqual(self.stubs_run(), [])
+                    self.assertEqual(self.calls(), calls)
+                    self.assertEqual(self.stubs_run(), stubs)
 
-            with self.subTest(script=number, tools='none'):
-                self.reset()
-                self.run_script(number, tools=())
-                self.assertEqual(self.calls(), [])
-                self.assertEqual(self.stubs_run(), [f'systemctl {verb}'])
+    def test_a_refused_power_action_is_not_asked_again(self):
+        for number, method, _ in POWER:
+            for error in REFUSALS:
+                with self.replaced('logind', MANAGER, method, 'b', '', raising(error)):
+                    for tools in [BOTH, ('gdbus',), ('busctl',)]:
+                        with self.subTest(script=number, error=error, tools=tools):
+                            self.reset()
+                            result = self.run_script(number, tools)
+                            self.assertNotEqual(result.returncode, 0)
+                            # busctl words an AccessDenied reply its own way
+                            self.assertRegex(result.stderr, 'refused in the test|Access denied')
+                            self.assertEqual(self.calls(), [('logind', method, [True])])
+                            self.assertEqual(self.stubs_run(), [])
 
-            with self.subTest(script=number, logind='absent'):
-                # A bus without logind: both tools fail, systemctl is the last resort.
-                self.reset()
-                self.run_script(number, system_bus=self.session_address)
-                self.assertEqual(self.stubs_run(), [f'systemctl {verb}'])
+    def test_a_power_action_without_an_answer_is_not_asked_again(self):
+        """logind takes the call and never answers: the tool's own timeout ends it, for good."""
+        runs = []
+        for tools in [BOTH, ('gdbus',)]:
+            folder = tempfile.mkdtemp(dir=self.work)
+            bus, address = private_bus(folder)
+            self.addCleanup(stop, bus)
+            log = os.path.join(folder, 'calls.log')
+            service = subprocess.Popen(
+                [sys.executable, os.path.join(HERE, 'silent_service.py'), address, LOGIND, log,
+                 MANAGER, 'PowerOff:b'], stdout=subprocess.PIPE, text=True)
+            self.addCleanup(stop, service)
+            self.assertEqual(service.stdout.readline().strip(), 'ready')
+            service.stdout.close()
+            self.buses[f'silent {tools}'] = address
+            self.addCleanup(self.buses.pop, f'silent {tools}')
+            runs.append((tools, log))
+        # Both wait out the tools' own timeout (25 s) at the same time.
+        with concurrent.futures.ThreadPoolExecutor() as pool:
+            results = [pool.submit(self.run_script, 171, tools, system_bus=f'silent {tools}',
+                                   timeout=240) for tools, _ in runs]
+            for (tools, log), result in zip(runs, results):
+                with self.subTest(tools=tools):
+                    result = result.result()
+                    self.assertNotEqual(result.returncode, 0)
+                    with open(log) as f:
+                        self.assertEqual(f.read().splitlines(), [f'{MANAGER}.PowerOff'])
+        self.assertEqual(self.stubs_run(), [])
 
     def test_log_off_asks_the_desktops_session_manager(self):
         cases = [
-            ('GNOME', ('busctl', 'gdbus'), [('gnome', 'Logout', [1])], []),
+            ('GNOME', BOTH, [('gnome', 'Logout', [1])], []),
             ('ubuntu:GNOME', ('gdbus',), [('gnome', 'Logout', [1])], []),
             ('X-Cinnamon', ('busctl',), [('gnome', 'Logout', [1])], []),
-            ('MATE', ('busctl', 'gdbus'), [('gnome', 'Logout', [1])], []),
-            ('KDE', ('busctl', 'gdbus'), [('kde', 'logout', [])], []),
+            ('MATE', BOTH, [('gnome', 'Logout', [1])], []),
+            ('KDE', BOTH, [('kde', 'logout', [])], []),
             ('KDE', ('gdbus',), [('kde', 'logout', [])], []),
-            ('XFCE', ('busctl', 'gdbus'), [], ['xfce4-session-logout --logout']),
-            ('LXQt', ('busctl', 'gdbus'), [], ['lxqt-leave --logout']),
+            ('XFCE', BOTH, [], ['xfce4-session-logout --logout']),
+            ('LXQt', ('gdbus',), [], ['lxqt-leave --logout']),
+            # without a bus tool the desktop's own tool still asks
+            ('LXQt', (), [], ['lxqt-leave --logout']),
         ]
         for desktop, tools, calls, stubs in cases:
             with self.subTest(desktop=desktop, tools=tools):
                 self.reset()
-                result = self.run_script(168, tools, desktop=desktop)
+                result = self.run_script(168, tools, desktop=desktop, session_bus='desktop')
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(self.calls(), calls)
                 self.assertEqual(self.stubs_run(), stubs)
 
-    def test_log_off_ends_the_own_session_through_logind_otherwise(self):
-        terminate = [('logind', 'GetSession', ['auto']), ('session', 'Terminate', [])]
+    def test_log_off_ends_the_own_session_only_without_a_session_manager(self):
         cases = [
+            # (desktop, tools, session bus, system bus, logind calls, stubs run)
             # no desktop, or one without a known session manager
-            (None, ('busctl', 'gdbus'), None, terminate, []),
-            ('sway', ('gdbus',), None, terminate, []),
+            (None, BOTH, 'empty', 'logind', TERMINATE, []),
+            ('sway', ('gdbus',), 'empty', 'logind', TERMINATE, []),
             # the desktop's session manager is not running
-            ('GNOME', ('busctl', 'gdbus'), 'system', terminate, []),
+            ('GNOME', BOTH, 'empty', 'logind', TERMINATE, []),
+            ('KDE', ('busctl',), 'empty', 'logind', TERMINATE, []),
+            ('XFCE', BOTH, 'empty', 'logind', TERMINATE, []),
+            ('LXQt', ('gdbus',), 'empty', 'logind', TERMINATE, []),
             # names that must not be taken as commands or file patterns
-            ('$(touch pwned):*:GNOME;touch pwned', ('busctl',), 'system', terminate, []),
-            # no bus tool at all
-            ('GNOME', (), None, [], ['loginctl terminate-session auto']),
+            ('$(touch pwned):*:GNOME;touch pwned', ('busctl',), 'empty', 'logind', TERMINATE, []),
+            # no session bus to reach, then no system bus either
+            ('GNOME', BOTH, 'none', 'logind', TERMINATE, []),
+            ('GNOME', BOTH, 'none', 'none', [], ['loginctl terminate-session auto']),
+            # no bus tool, and no desktop that has a session manager
+            (None, (), 'empty', 'logind', [], ['loginctl terminate-session auto']),
         ]
-        for desktop, tools, session_bus, calls, stubs in cases:
-            with self.subTest(desktop=desktop, tools=tools, session_bus=session_bus):
+        for desktop, tools, session_bus, system_bus, calls, stubs in cases:
+            with self.subTest(desktop=desktop, tools=tools, session_bus=session_bus,
+                              system_bus=system_bus):
                 self.reset()
-                bus = self.system_address if session_bus == 'system' else None
-                self.run_script(168, tools, desktop=desktop, session_bus=bus)
+                result = self.run_script(168, tools, desktop=desktop, session_bus=session_bus,
+                                         system_bus=system_bus)
+                self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(self.calls(), calls)
                 self.assertEqual(self.stubs_run(), stubs)
                 self.assertFalse(os.path.exists(os.path.join(self.work, 'pwned')))
 
+    def test_a_refused_log_off_never_ends_the_session(self):
+        gnome = ('gnome', '', 'Logout', 'u', '')
+        kde = ('kde', '', 'logout', '', '')
+        cases = [
+            # (desktop, tools, session bus, method made to refuse and its error, failing and
+            #  missing stubs, calls, stubs run)
+            ('GNOME', BOTH, 'desktop', gnome, 'org.freedesktop.DBus.Error.AccessDenied', (), (),
+             [('gnome', 'Logout', [1])], []),
+            ('MATE', ('gdbus',), 'desktop', gnome, 'org.gnome.SessionManager.NotInRunning', (), (),
+             [('gnome', 'Logout', [1])], []),
+            ('X-Cinnamon', ('busctl',), 'desktop', gnome, 'org.freedesktop.DBus.Error.NoReply', (),
+             (), [('gnome', 'Logout', [1])], []),
+            ('KDE', BOTH, 'desktop', kde, 'org.freedesktop.DBus.Error.Failed', (), (),
+             [('kde', 'logout', [])], []),
+            # the session tool fails: the log-out was cancelled or refused
+            ('XFCE', BOTH, 'desktop', None, None, ('xfce4-session-logout',), (), [],
+             ['xfce4-session-logout --logout']),
+            ('LXQt', (), 'desktop', None, None, ('lxqt-leave',), (), [], ['lxqt-leave --logout']),
+            # a session manager runs that cannot be asked or that the desktop does not name
+            ('XFCE', BOTH, 'desktop', None, None, (), ('xfce4-session-logout',), [], []),
+            ('sway', BOTH, 'desktop', None, None, (), (), [], []),
+            (None, ('gdbus',), 'desktop', None, None, (), (), [], []),
+            # no bus tool to ask the desktop's session manager or to see that none runs
+            ('GNOME', (), 'empty', None, None, (), (), [], []),
+            # logind itself refuses
+            (None, BOTH, 'empty', ('session', SESSION, 'Terminate', '', ''),
+             'org.freedesktop.DBus.Error.AccessDenied', (), (), TERMINATE, []),
+            (None, ('gdbus',), 'empty', ('logind', MANAGER, 'GetSession', 's', 'o'),
+             'org.freedesktop.login1.NoSuchSession', (), (), TERMINATE[:1], []),
+        ]
+        for desktop, tools, session_bus, method, error, failing, missing, calls, stubs in cases:
+            with self.subTest(desktop=desktop, tools=tools, error=error, failing=failing,
+                              missing=missing):
+                self.reset()
+                with contextlib.ExitStack() as stack:
+                    if method:
+                        restore = GET_SESSION if method[2] == 'GetSession' else ''
+                        stack.enter_context(self.replaced(*method, raising(error), restore))
+                    result = self.run_script(168, tools, desktop=desktop, session_bus=session_bus,
+                                             failing=failing, missing=missing)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertNotEqual(result.stderr, '')  # the reason is shown
+                self.assertEqual(self.calls(), calls)
+                self.assertEqual(self.stubs_run(), stubs)
+
     def test_arguments_change_nothing(self):
-        for number, expected in [(171, [('logind', 'PowerOff', [True])]),
-                                 (168, [('logind', 'GetSession', ['auto']),
-                                        ('session', 'Terminate', [])])]:
+        for number, expected in [(171, [('logind', 'PowerOff', [True])]), (168, TERMINATE)]:
             with self.subTest(script=number):
                 self.reset()
                 self.run_script(number, args=('--now', 'reboot', '; touch pwned'))

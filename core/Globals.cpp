@@ -3,6 +3,7 @@
 namespace Globals {
 
 bool ShuttingDown = false;
+bool RunningAction = false;
 bool GoAhead = false;
 int ActivePanel = 0;
 

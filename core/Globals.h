@@ -7,6 +7,8 @@ namespace Globals {
 
 // True while a confirmation window is up: the dispatcher and the scheduler then do nothing.
 extern bool ShuttingDown;
+// True while an action's script runs: requests are dropped then, as during a confirmation.
+extern bool RunningAction;
 // The answer of the last confirmation: true carries the action out.
 extern bool GoAhead;
 // The schedule window's last selected page (0 Options, 1 Schedule), for this run only.

@@ -21,36 +21,36 @@ constexpr int kScriptRestart = 169;
 constexpr int kScriptSleep = 170;
 constexpr int kScriptShutDown = 171;
 
-// Integers pass as numbers, anything else as its text.
-void runScript(int number, const QVariantList& parameters)
+// Integers pass as numbers, anything else as its text. The result is the script's exit code,
+// or -1 when it is missing or could not run: 0 means the action was asked for.
+int runScript(int number, const QVariantList& parameters)
 {
     QStringList arguments;
     for (qsizetype i = 0; i < parameters.size(); ++i) {
         const QVariant& p = parameters.at(i);
         arguments.append(p.typeId() == QMetaType::Int ? fw::Str(p.toInt()) : p.toString());
     }
-    // The outcome is not looked at: a failed action is not reported.
-    fw::Platform::instance().RunScript(number, arguments);
+    return fw::Platform::instance().RunScript(number, arguments);
 }
 
-void AS_shutdown(const QVariantList& parameters)
+int AS_shutdown(const QVariantList& parameters)
 {
-    runScript(kScriptShutDown, parameters);
+    return runScript(kScriptShutDown, parameters);
 }
 
-void AS_restart(const QVariantList& parameters)
+int AS_restart(const QVariantList& parameters)
 {
-    runScript(kScriptRestart, parameters);
+    return runScript(kScriptRestart, parameters);
 }
 
-void AS_sleep(const QVariantList& parameters)
+int AS_sleep(const QVariantList& parameters)
 {
-    runScript(kScriptSleep, parameters);
+    return runScript(kScriptSleep, parameters);
 }
 
-void AS_logoff(const QVariantList& parameters)
+int AS_logoff(const QVariantList& parameters)
 {
-    runScript(kScriptLogOff, parameters);
+    return runScript(kScriptLogOff, parameters);
 }
 
 // Asks in the confirmation window and waits for its answer in GoAhead.
@@ -71,37 +71,68 @@ void confirm(int type, bool manual, const QString& word)
     window.ShowModal();
 }
 
-void carryOut(int type)
+// Runs the action's script and waits for it in the event loop; true when it did its work.
+// Requests that come meanwhile are dropped.
+bool carryOut(int type)
 {
+    struct Running
+    {
+        Running() { RunningAction = true; }
+        ~Running() { RunningAction = false; }
+    } running;
     const QVariantList none;
     switch (type) {
     case 0:
-        AS_shutdown(none);
-        break;
+        return AS_shutdown(none) == 0;
     case 1:
-        AS_restart(none);
-        break;
+        return AS_restart(none) == 0;
     case 2:
-        AS_sleep(none);
-        break;
+        return AS_sleep(none) == 0;
     case 3:
-        AS_logoff(none);
-        break;
+        return AS_logoff(none) == 0;
+    }
+    return false;
+}
+
+QString failureMessage(int type)
+{
+    switch (type) {
+    case 0:
+        return QStringLiteral("Vellomar could not shut down this machine.");
+    case 1:
+        return QStringLiteral("Vellomar could not restart this machine.");
+    case 2:
+        return QStringLiteral("Vellomar could not put this machine to sleep.");
+    default:
+        return QStringLiteral("Vellomar could not log you off.");
     }
 }
 
 // What follows a carried-out action: the program ends with the machine going down, and stays
-// for a sleep or a log off. The schedule window is closed (types 0, 1) or hidden (2, 3) here.
-void afterAction(int type)
+// for a sleep or a log off, or when the action failed. The schedule window is closed (types 0,
+// 1) or hidden here.
+void afterAction(int type, bool done)
 {
     PrefsWindow* prefs = fw::Window::Find<PrefsWindow>();
-    if (type == 0 || type == 1) {
+    if (done && (type == 0 || type == 1)) {
         if (prefs)
             prefs->Close();
         fw::Application::Quit(0);
-    } else if (prefs) {
-        prefs->Hide();
+        return;
     }
+    if (prefs)
+        prefs->Hide();
+    if (!done)
+        ErrorBox(failureMessage(type));
+}
+
+// Whether to ask: only a stored "False" skips the question, so settings that cannot be read
+// never skip one the user asked for.
+bool wantsQuestion(bool manual)
+{
+    const QString value =
+        SupPrefs::GetPref(manual ? QStringLiteral("AskWhenManual") : QStringLiteral("Confirm"));
+    return !fw::TextEquals(value, QStringLiteral("False"));
 }
 
 } // namespace
@@ -124,16 +155,14 @@ QString GetShutDownStr(int type)
 
 void HandlePower(int type, bool manual)
 {
-    // One action at a time: a request while a confirmation is up is dropped.
-    if (ShuttingDown)
+    // One action at a time: a request while a confirmation is up or a script runs is dropped.
+    if (ShuttingDown || RunningAction)
         return;
     if (type < 0 || type > 3)
         return;
     const QString word = GetShutDownStr(type);
 
-    const bool ask =
-        SupPrefs::IsOn(manual ? QStringLiteral("AskWhenManual") : QStringLiteral("Confirm"));
-    if (ask)
+    if (wantsQuestion(manual))
         confirm(type, manual, word);
     else
         GoAhead = true;
@@ -142,8 +171,8 @@ void HandlePower(int type, bool manual)
     ShuttingDown = false;
 
     if (GoAhead) {
-        carryOut(type);
-        afterAction(type);
+        const bool done = carryOut(type);
+        afterAction(type, done);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSystemTrayIcon>
@@ -73,8 +74,22 @@ int Platform::RunScript(int number, const QStringList& parameters)
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    // Waits in the event loop: a script may sit behind a password prompt for as long as the user
+    // likes, and the tray menu and the windows must stay alive meanwhile.
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop,
+                     [&loop](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart)
+                             loop.quit();
+                     });
     process.start(QStringLiteral("/bin/sh"), QStringList{script} + parameters);
-    if (!process.waitForStarted() || !process.waitForFinished(-1))
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+    // The loop also ends when the program quits; the script's outcome is still awaited then.
+    if (process.state() != QProcess::NotRunning)
+        process.waitForFinished(-1);
+    if (process.error() == QProcess::FailedToStart)
         return -1;
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }

@@ -24,8 +24,8 @@ public:
     virtual QPoint MousePosition();
     // Hands a web or mail address, or a local file URL, to the desktop's default handler.
     virtual bool OpenUrl(const QUrl& url);
-    // Runs the bundle's action script of this number and waits for it; its exit code, or -1
-    // when it is missing or could not run.
+    // Runs the bundle's action script of this number and waits for it in the event loop; its
+    // exit code, or -1 when it is missing, could not run or crashed.
     virtual int RunScript(int number, const QStringList& parameters);
     // Whether the desktop offers a tray for a status item.
     virtual bool StatusItemAvailable();

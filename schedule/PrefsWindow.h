@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -203,6 +204,7 @@ public:
 
     void DoEnableDisableStatus();
     void SaveSettings();
+    // Realigns the scheduler after a save; the save takes effect at the next tick.
     void ResetTimer();
     void LoadEverything();
     void DoTitle();
@@ -216,6 +218,10 @@ private:
 
     void CreateControls();
     void StartTimer();
+    // One look at the schedule: a tick of Timer1 (timerFired), or a minute caught up.
+    void Examine(bool timerFired);
+    // Aims Timer1 at the start of the next minute.
+    void Realign();
     // True when the scheduler has not yet dealt with this minute; records it.
     bool TakeMinute(qint64 minute);
     void UpdateLoginItem();
@@ -224,5 +230,7 @@ private:
     // passed over while a confirmation was up or no entry was on. Starts at the minute the
     // timer was started, so that minute is never examined.
     qint64 m_lastMinute = 0;
+    // When Timer1 fires next, by the program's clock.
+    QDateTime m_nextTick;
     bool m_catchUpPending = false;
 };

@@ -5,6 +5,7 @@
 #include "gui/PrefsWindowFixture.h"
 
 #include "core/App.h"
+#include "core/ShutDownWindow.h"
 #include "schedule/EntryRow.h"
 
 #include <QCheckBox>
@@ -86,10 +87,38 @@ TEST_F(HostileSettingsTest, FolderTheProgramMayNotWriteKeepsItRunningOnItsDefaul
     startLoadAndSave();
     PrefsWindow& prefs = fw::Window::Instance<PrefsWindow>();
     EXPECT_EQ(prefs.Timer1()->Mode(), fw::Timer::Multiple); // the scheduler runs
-    Globals::HandlePower(2, true); // settings unreadable: no question, the action runs
+    // The settings cannot be read: the question is asked all the same, as the defaults would.
+    bool asked = false;
+    onNextModal([&](QWidget* w) {
+        auto* confirmation = qobject_cast<ShutDownWindow*>(w);
+        ASSERT_NE(confirmation, nullptr);
+        asked = true;
+        EXPECT_TRUE(platform.scripts.isEmpty());
+        confirmation->btnOk()->click();
+    });
+    Globals::HandlePower(2, true);
+    EXPECT_TRUE(asked);
     EXPECT_EQ(platform.scripts, QList<int>{170});
 
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(SupPrefs::PrefFileName(), QString());
     EXPECT_TRUE(QDir(settingsFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(HostileSettingsTest, SettingsFileThatIsAFolderStillAsksBeforeAnAction)
+{
+    ASSERT_TRUE(QDir().mkpath(settingsFile()));
+    for (const bool manual : {true, false}) {
+        SCOPED_TRACE(manual);
+        bool asked = false;
+        onNextModal([&](QWidget* w) {
+            auto* confirmation = qobject_cast<ShutDownWindow*>(w);
+            ASSERT_NE(confirmation, nullptr);
+            asked = true;
+            confirmation->btnCancel()->click();
+        });
+        Globals::HandlePower(0, manual);
+        EXPECT_TRUE(asked);
+    }
+    EXPECT_TRUE(platform.scripts.isEmpty());
 }

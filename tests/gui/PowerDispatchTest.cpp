@@ -2,6 +2,7 @@
 // the two flags on every road.
 
 #include "core/Globals.h"
+#include "core/NotifyBoxWindow.h"
 #include "core/ShutDownWindow.h"
 #include "support/FakePlatform.h"
 #include "support/MockClock.h"
@@ -34,6 +35,7 @@ protected:
     {
         SettingsTest::SetUp();
         Globals::ShuttingDown = false;
+        Globals::RunningAction = false;
         Globals::GoAhead = false;
     }
 
@@ -70,7 +72,18 @@ const AskCase kAskCases[] = {
      false},
     {"ScheduledPreventHidesCancel", false, "Confirm=True\nPrevent=True\nCancel=True\n", true,
      "This machine is scheduled to Restart.", false, false},
-    {"NoSettingsFileMeansNoQuestion", false, "", false, nullptr, false, false},
+    {"ManualFalseInLowerCaseNotAsked", true, "AskWhenManual=false\n", false, nullptr, false, false},
+    // A question the user asked for is never skipped because the settings could not be read.
+    {"NoSettingsFileAsksScheduled", false, "", true, "This machine is scheduled to Restart.", true,
+     false},
+    {"NoSettingsFileAsksManual", true, "", true, "Do you want this machine to Restart?", true,
+     false},
+    {"MissingConfirmAsks", false, "AskWhenManual=False\nPrevent=True\n", true,
+     "This machine is scheduled to Restart.", false, false},
+    {"GarbledAskWhenManualAsks", true, "AskWhenManual=Flase\nConfirm=False\n", true,
+     "Do you want this machine to Restart?", true, false},
+    {"EmptyConfirmAsks", false, "Confirm=\n", true, "This machine is scheduled to Restart.", true,
+     false},
 };
 
 void PrintTo(const AskCase& c, std::ostream* os)
@@ -214,6 +227,63 @@ TEST_F(PowerDispatchTest, EndOfCountdownRunsTheActionOnTheRealTimer)
     EXPECT_EQ(platform.scripts, QList<int>{169});
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(Globals::ShuttingDown);
+}
+
+// Fault: the script's exit status was thrown away, so a refused shut down or restart ended the
+// program with status 0 while the machine stayed up.
+TEST_F(PowerDispatchTest, AFailedActionIsReportedByNameAndTheProgramStays)
+{
+    settings("AskWhenManual=False\nConfirm=False\n");
+    const struct
+    {
+        int type;
+        int exitCode;
+        const char* message;
+    } cases[] = {{0, 1, "Vellomar could not shut down this machine."},
+                 {1, -1, "Vellomar could not restart this machine."},
+                 {2, 1, "Vellomar could not put this machine to sleep."},
+                 {3, 4, "Vellomar could not log you off."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        platform.scriptResult = c.exitCode;
+        QString shown;
+        onNextModal([&](QWidget* w) {
+            auto* box = qobject_cast<NotifyBoxWindow*>(w);
+            ASSERT_NE(box, nullptr) << "not an error box";
+            shown = box->stMsg()->text();
+            box->btnOk()->click();
+        });
+        const int code = runInEventLoop([&] { Globals::HandlePower(c.type, true); });
+        EXPECT_EQ(code, kNotQuit);
+        EXPECT_EQ(shown, c.message);
+        EXPECT_FALSE(Globals::ShuttingDown);
+        EXPECT_FALSE(Globals::RunningAction);
+    }
+    EXPECT_EQ(platform.scripts, QList<int>({171, 169, 170, 168}));
+}
+
+// While a script runs, a request from the menu or the schedule is dropped as during a
+// confirmation, and a request once it has ended is carried out.
+TEST_F(PowerDispatchTest, RequestsWhileAScriptRunsAreDropped)
+{
+    settings("AskWhenManual=False\nConfirm=False\n");
+    bool checked = false;
+    platform.whileScriptRuns = [&](int number) {
+        if (number != 170)
+            return;
+        checked = true;
+        EXPECT_TRUE(Globals::RunningAction);
+        Globals::HandlePower(3, true);
+        Globals::HandlePower(0, false);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    };
+    Globals::HandlePower(2, false);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(platform.scripts, QList<int>{170});
+    EXPECT_FALSE(Globals::RunningAction);
+
+    Globals::HandlePower(3, true);
+    EXPECT_EQ(platform.scripts, QList<int>({170, 168}));
 }
 
 TEST(GetShutDownStr, WordsOfTheFourActionsAndNothingElse)

@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/MyNSMenuItem.h"
+#include "core/NotifyBoxWindow.h"
 
 #include <QCheckBox>
 #include <QTimer>
@@ -103,4 +104,34 @@ TEST_F(ScheduleWiringTest, CarriedOutActionsHideOrCloseTheShownWindow)
         EXPECT_EQ(platform.scripts, QList<int>({170, 169}));
         EXPECT_EQ(fw::Window::Find<PrefsWindow>(), nullptr) << "closed with its scheduler";
     }
+}
+
+TEST_F(ScheduleWiringTest, AFailedRestartHidesTheShownWindowAndKeepsTheScheduler)
+{
+    writeSettings("AskWhenManual=False\nConfirm=False\n");
+    platform.scriptResult = 1;
+    PrefsWindow& prefs = fw::Window::Instance<PrefsWindow>();
+    QString shown;
+    bool windowHidden = false;
+    const int code = runInEventLoop([&] {
+        QTimer::singleShot(0, [&] {
+            onNextModal([&](QWidget* w) {
+                auto* box = qobject_cast<NotifyBoxWindow*>(w);
+                ASSERT_NE(box, nullptr);
+                windowHidden = !prefs.Visible();
+                shown = box->stMsg()->text();
+                box->btnOk()->click();
+            });
+            Globals::HandlePower(1, false);
+        });
+        prefs.LoadEverything();
+        prefs.ShowModal(); // ends when the failed restart hides the window
+    });
+    EXPECT_EQ(code, kNotQuit) << "the program stays";
+    EXPECT_EQ(platform.scripts, QList<int>{169});
+    EXPECT_EQ(shown, "Vellomar could not restart this machine.");
+    EXPECT_TRUE(windowHidden);
+    ASSERT_EQ(fw::Window::Find<PrefsWindow>(), &prefs);
+    EXPECT_FALSE(prefs.Visible());
+    EXPECT_EQ(prefs.Timer1()->Mode(), fw::Timer::Multiple);
 }

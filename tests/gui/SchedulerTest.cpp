@@ -5,6 +5,7 @@
 #include "gui/PrefsWindowFixture.h"
 
 #include "core/ShutDownWindow.h"
+#include "schedule/EntryRow.h"
 
 #include <QTest>
 
@@ -271,6 +272,7 @@ TEST_F(SchedulerTest, ATickAtTheEndOfAMinuteDoesNotSkipTheNextMinute)
         EXPECT_EQ(w.Timer1()->Period(), 60000);
         QTest::qWait(50); // the new minute is looked at once the event loop runs
     }
+    fw::Clock::setInstance(&clock); // the stepping clock's end left the system clock in place
     ASSERT_EQ(scripts(), QList<int>{170});
     EXPECT_EQ(platform.scriptTimes.first().time().minute(), 1);
     EXPECT_EQ(w.Timer1()->Period(), 60000);
@@ -293,6 +295,83 @@ TEST_F(SchedulerTest, ASaveBeforeTheMinutesTickDoesNotSkipThatMinute)
     tickAt(t(2026, 3, 2, 10, 1, 0, 300));
     EXPECT_EQ(scripts(), QList<int>{168});
 }
+
+// Fault: a save examined its own minute at once whenever the scheduler had not yet looked at
+// it, so ticking "Every day", pressing "Time" (the current minute) and "Apply" in the middle of
+// a minute carried the action out at the click.
+struct MidMinuteSaveCase
+{
+    const char* name;
+    const char* settings;   // before the save
+    QDateTime start;        // the scheduler starts here
+    QList<QDateTime> ticks; // and ticks here before the save
+};
+
+void PrintTo(const MidMinuteSaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MidMinuteSaveTest : public SchedulerTest,
+                          public ::testing::WithParamInterface<MidMinuteSaveCase>
+{
+};
+
+const QDateTime kSaveAt(QDate(2026, 3, 2), QTime(8, 5, 20));
+
+const MidMinuteSaveCase kMidMinuteSaveCases[] = {
+    // The timer ticks at second 30 and has not yet reached 08:05.
+    {"NoEntryOnBeforeTheSave", "Confirm=False\n", kSaveAt.addSecs(-110), {kSaveAt.addSecs(-50)}},
+    // The first tick is due at 08:05:40.
+    {"FirstMinuteAfterStart", "Confirm=False\nMon=True\nMonTime=2300\n", kSaveAt.addSecs(-40), {}},
+    // Aligned, but the tick of 08:05 is late.
+    {"AlignedButTheMinutesTickIsLate",
+     "Confirm=False\nMon=True\nMonTime=2300\n",
+     kSaveAt.addSecs(-110),
+     {kSaveAt.addSecs(-50)}},
+};
+
+TEST_P(MidMinuteSaveTest, TheSaveTakesEffectAtTheNextTick)
+{
+    const MidMinuteSaveCase& c = GetParam();
+    // The entry at the save's own minute is skipped; one at the next minute runs at its start.
+    for (const int offset : {0, 1}) {
+        SCOPED_TRACE(offset);
+        platform.scripts.clear();
+        platform.scriptTimes.clear();
+        writeSettings(c.settings);
+        PrefsWindow& w = startAt(c.start);
+        for (const QDateTime& at : c.ticks)
+            tickAt(at);
+
+        clock.set(kSaveAt);
+        const EntryRow everyday(w, "Everyday");
+        everyday.box->click();
+        everyday.action->setCurrentIndex(2); // sleep
+        w.edSetTime()->click();
+        ASSERT_EQ(everyday.minute->text(), "05");
+        if (offset)
+            everyday.minute->setText("06");
+        NoModalExpected guard;
+        w.btnApplyClose()->click();
+        QTest::qWait(50);
+        EXPECT_TRUE(scripts().isEmpty()) << "carried out at the click";
+
+        EXPECT_EQ(w.Timer1()->Period(), 40000);
+        tickAt(kSaveAt.addMSecs(40000 + 300));
+        if (offset) {
+            ASSERT_EQ(scripts(), QList<int>{170});
+            EXPECT_EQ(platform.scriptTimes.first().time(), QTime(8, 6, 0, 300));
+        } else {
+            EXPECT_TRUE(scripts().isEmpty());
+        }
+        w.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MidMinuteSaveTest, ::testing::ValuesIn(kMidMinuteSaveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Fault: a tick that came early, or a second tick in the same minute, examined that minute
 // again and could fire its entry twice.

@@ -61,6 +61,19 @@ BundleCopy::BundleCopy(const QString& source)
     QDir().mkpath(configHome());
 }
 
+QString BundleCopy::scriptPath(int number) const
+{
+    return resourcesFolder() + QStringLiteral("/Scripts/%1.sh").arg(number);
+}
+
+void BundleCopy::setScript(int number, const QByteArray& body) const
+{
+    QFile f(scriptPath(number));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write("#!/bin/sh\n" + body);
+    f.setPermissions(f.permissions() | QFile::ExeOwner);
+}
+
 void BundleCopy::writeSettings(const QByteArray& content) const
 {
     QDir().mkpath(QFileInfo(settingsFile()).absolutePath());

@@ -35,6 +35,10 @@ public:
     }
     QString workPath() const { return m_dir.path(); }
 
+    // The copy's action script of this number; setScript replaces its body (after "#!/bin/sh").
+    QString scriptPath(int number) const;
+    void setScript(int number, const QByteArray& body) const;
+
     void writeSettings(const QByteArray& content) const;
     QByteArray readSettings() const;
     // The numbers of the scripts that ran, in order.

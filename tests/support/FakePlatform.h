@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 // Records what the program asks of the desktop instead of doing it. Installs itself for its
 // lifetime.
 class FakePlatform : public fw::Platform
@@ -26,7 +28,9 @@ public:
     {
         scripts.append(number);
         scriptParameters.append(parameters);
-        return 0;
+        if (whileScriptRuns)
+            whileScriptRuns(number);
+        return scriptResult;
     }
     bool StatusItemAvailable() override { return statusItemAvailable; }
 
@@ -36,5 +40,9 @@ public:
     bool openUrlResult = true;
     QList<int> scripts;
     QList<QStringList> scriptParameters;
+    // What every script exits with: 0 did its work, anything else failed (-1 missing).
+    int scriptResult = 0;
+    // Runs while a script "runs", before RunScript returns.
+    std::function<void(int number)> whileScriptRuns;
     bool statusItemAvailable = true;
 };

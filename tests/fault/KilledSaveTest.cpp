@@ -37,6 +37,12 @@ TEST_F(KilledSaveTest, SettingsFileSurvivesSigkillDuringAStreamOfSaves)
             ASSERT_FALSE(line.endsWith(u'=')) << line.toStdString();
         }
         EXPECT_FALSE(SupPrefs::GetPref("SatTime").isEmpty());
+        // A killed save leaves one stray temporary file at most; the next save replaces it.
+        const QStringList files = QDir(settingsFolder()).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_LE(files.size(), 2) << files.join(u' ').toStdString();
     }
     EXPECT_GT(killedWhileSaving, 0);
+    SupPrefs::PutPref("Sat", "False");
+    EXPECT_EQ(QDir(settingsFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"Vellomar.prefs"});
 }

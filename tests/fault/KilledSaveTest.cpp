@@ -23,7 +23,8 @@ TEST_F(KilledSaveTest, SettingsFileSurvivesSigkillDuringAStreamOfSaves)
         p.setArguments({tempPath() + "/bin/Vellomar"});
         p.start();
         ASSERT_TRUE(p.waitForStarted());
-        QThread::usleep(2000 + rng.bounded(40000));
+        ASSERT_TRUE(p.waitForReadyRead(60000)) << "the saves never began";
+        QThread::usleep(rng.bounded(20000));
         p.kill();
         p.waitForFinished();
         if (p.exitStatus() == QProcess::CrashExit)

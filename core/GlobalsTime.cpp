@@ -12,8 +12,9 @@ QString Time24To24Str(int hour, int minute)
 
 QString Time12StrTo24Str(const QString& hourText, const QString& minuteText, bool am)
 {
-    int h = fw::ValInt(hourText);
-    const int m = fw::ValInt(minuteText);
+    // 64 bits: the afternoon's twelve hours added to the largest typed hour must not overflow.
+    qint64 h = fw::ValInt(hourText);
+    const qint64 m = fw::ValInt(minuteText);
     if (am) {
         if (h == 12)
             h = 0;

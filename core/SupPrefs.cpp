@@ -5,16 +5,21 @@
 #include "framework/Date.h"
 #include "framework/Text.h"
 
+#include <QByteArrayView>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +29,11 @@ namespace {
 
 const QString kFolderName = QStringLiteral("Brackenvale");
 
+// 48 short lines need a few kilobytes; anything past this is not a settings file of ours.
+constexpr qsizetype kMaxFileSize = 1024 * 1024;
+// How long a writer waits for another one to finish before its own write is given up.
+constexpr int kLockWaitMs = 5000;
+
 // One line of the file. A line without "=" is kept verbatim so that a rewrite never loses it.
 struct Record
 {
@@ -32,72 +42,267 @@ struct Record
     bool hasValue = false;
 };
 
-// The settings file's path, creating its folder when missing; empty when the folder cannot be
-// made.
-QString prefsPath()
+// The settings file's path; empty when its folder is missing and may not (or cannot) be made.
+QString prefsPath(bool createFolder)
 {
     QString name = QFileInfo(fw::Application::ExecutableFile()).fileName();
     for (const char* suffix : {".EXE", ".exe", ".Debug"})
         name = fw::ReplaceAll(name, QString::fromLatin1(suffix), QString());
     const QString folder = fw::Application::PreferencesFolder() + u'/' + kFolderName;
-    if (!QDir().mkpath(folder))
+    if (createFolder && !QDir().mkpath(folder))
         return {};
     return folder + u'/' + name + QStringLiteral(".prefs");
 }
 
-Record parseLine(QByteArray line)
+// What reading the settings file found.
+enum class FileState {
+    Missing,  // nothing there: reads find nothing, a write creates the file
+    Regular,  // read whole; may be rewritten
+    TooLarge, // read up to the cap; never rewritten
+    Unusable, // not a regular file, or unreadable: reads as no file, never written over
+};
+
+struct FileContent
 {
-    if (line.endsWith('\r'))
-        line.chop(1);
+    FileState state = FileState::Missing;
+    QByteArray bytes;
+};
+
+// Reads the settings file without ever blocking: a FIFO or a device is never opened for good,
+// and no more than the cap is read.
+FileContent readFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st = {};
+    if (::stat(name.constData(), &st) != 0)
+        return {errno == ENOENT ? FileState::Missing : FileState::Unusable, {}};
+    if (!S_ISREG(st.st_mode))
+        return {FileState::Unusable, {}};
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {errno == ENOENT ? FileState::Missing : FileState::Unusable, {}};
+    FileContent file;
+    file.state = FileState::Regular;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {FileState::Unusable, {}};
+    }
+    // One byte past the cap tells a file that is too large.
+    QByteArray& buf = file.bytes;
+    buf.resize(qsizetype(qMin<qint64>(st.st_size, kMaxFileSize)) + 1);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == buf.size()) {
+            if (buf.size() > kMaxFileSize)
+                break;
+            buf.resize(qMin(buf.size() * 2, kMaxFileSize + 1));
+        }
+        const ssize_t n = ::read(fd, buf.data() + got, size_t(buf.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return {FileState::Unusable, {}};
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    buf.truncate(got);
+    if (got > kMaxFileSize) {
+        // Only whole lines within the cap count: a value cut short would read as another one.
+        buf.truncate(kMaxFileSize);
+        qsizetype lastEnd = kMaxFileSize - 1;
+        while (lastEnd >= 0 && buf[lastEnd] != '\n' && buf[lastEnd] != '\r')
+            --lastEnd;
+        buf.truncate(lastEnd + 1);
+        file.state = FileState::TooLarge;
+    }
+    return file;
+}
+
+// Calls f with each line of the content, without its line end, until f returns false. LF,
+// CRLF and a lone CR each end a line; a UTF-8 byte-order mark at the start is no part of the
+// first line, and a line end at the end of the content starts no further line.
+template <typename F> void forEachLine(QByteArrayView content, F&& f)
+{
+    qsizetype i = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const qsizetype n = content.size();
+    const char* data = content.data();
+    while (i < n) {
+        qsizetype end = i;
+        while (end < n && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        if (!f(content.sliced(i, end - i)))
+            return;
+        i = end + ((end + 1 < n && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1);
+    }
+}
+
+// A key to look for. Most keys and most lines are ASCII; they are compared without decoding.
+class Key
+{
+public:
+    explicit Key(const QString& text) : m_text(text), m_utf8(text.toUtf8())
+    {
+        m_ascii = isAscii(m_utf8);
+    }
+
+    bool matches(QByteArrayView candidate) const
+    {
+        if (m_ascii && isAscii(candidate)) {
+            return candidate.size() == m_utf8.size() &&
+                   qstrnicmp(candidate.data(), candidate.size(), m_utf8.constData(),
+                             m_utf8.size()) == 0;
+        }
+        return fw::TextEquals(QString::fromUtf8(candidate), m_text);
+    }
+
+private:
+    static bool isAscii(QByteArrayView bytes)
+    {
+        for (const char c : bytes) {
+            if (uchar(c) >= 0x80)
+                return false;
+        }
+        return true;
+    }
+
+    QString m_text;
+    QByteArray m_utf8;
+    bool m_ascii = true;
+};
+
+Record parseLine(QByteArrayView line)
+{
     Record r;
     const qsizetype eq = line.indexOf('=');
     if (eq < 0) {
-        r.key = line;
+        r.key = line.toByteArray();
         return r;
     }
-    r.key = line.left(eq);
-    const qsizetype second = line.indexOf('=', eq + 1);
-    r.value = line.mid(eq + 1, second < 0 ? -1 : second - eq - 1);
+    r.key = line.first(eq).toByteArray();
+    const QByteArrayView rest = line.sliced(eq + 1);
+    const qsizetype second = rest.indexOf('=');
+    r.value = (second < 0 ? rest : rest.first(second)).toByteArray();
     r.hasValue = true;
     return r;
 }
 
-std::optional<std::vector<Record>> readRecords(const QString& path)
+std::vector<Record> parseRecords(QByteArrayView content)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
     std::vector<Record> records;
-    qsizetype start = 0;
-    while (start < content.size()) {
-        qsizetype end = content.indexOf('\n', start);
-        if (end < 0)
-            end = content.size();
-        records.push_back(parseLine(content.mid(start, end - start)));
-        start = end + 1;
-    }
+    forEachLine(content, [&records](QByteArrayView line) {
+        records.push_back(parseLine(line));
+        return true;
+    });
     return records;
+}
+
+// The value of the first line whose key matches; a line without "=" that equals the key ends
+// the search with the empty text.
+QString findValue(QByteArrayView content, const Key& key)
+{
+    QString found;
+    forEachLine(content, [&](QByteArrayView line) {
+        const qsizetype eq = line.indexOf('=');
+        if (!key.matches(eq < 0 ? line : line.first(eq)))
+            return true;
+        if (eq >= 0) {
+            const Record r = parseLine(line);
+            found = QString::fromUtf8(r.value);
+        }
+        return false;
+    });
+    return found;
+}
+
+// Stores a record where a read looks for it: in the first record whose key matches, or, when
+// that first match is a line without "=", in a new record just before that line (which is kept
+// as it is), or else in a new record at the end.
+void putRecord(std::vector<Record>& records, const QString& key, const QString& value)
+{
+    const Key wanted(key);
+    for (auto it = records.begin(); it != records.end(); ++it) {
+        if (!wanted.matches(it->key))
+            continue;
+        if (it->hasValue)
+            it->value = value.toUtf8();
+        else
+            records.insert(it, {key.toUtf8(), value.toUtf8(), true});
+        return;
+    }
+    records.push_back({key.toUtf8(), value.toUtf8(), true});
+}
+
+QString recordValue(const std::vector<Record>& records, const QString& key)
+{
+    const Key wanted(key);
+    for (const Record& r : records) {
+        if (wanted.matches(r.key))
+            return r.hasValue ? QString::fromUtf8(r.value) : QString();
+    }
+    return {};
+}
+
+QByteArray serialise(const std::vector<Record>& records)
+{
+    QByteArray content;
+    for (const Record& r : records) {
+        content += r.key;
+        if (r.hasValue)
+            content += '=' + r.value;
+        content += '\n';
+    }
+    return content;
+}
+
+void onFileSizeLimit(int) {}
+
+// A write past the file size limit raises SIGXFSZ, which would end the program; with a handler
+// the write fails with EFBIG instead and the old file stays. A handler rather than SIG_IGN, so
+// that the programs the application starts do not inherit an ignored signal.
+void catchFileSizeSignalOnce()
+{
+    static const bool installed = [] {
+        struct sigaction current = {};
+        if (sigaction(SIGXFSZ, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) ||
+            current.sa_handler != SIG_DFL)
+            return false;
+        struct sigaction action = {};
+        action.sa_handler = onFileSizeLimit;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        return sigaction(SIGXFSZ, &action, nullptr) == 0;
+    }();
+    Q_UNUSED(installed);
+}
+
+// The file a rewrite replaces: the settings file, or the file its link points at.
+QByteArray writeTarget(const QString& path)
+{
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return QFile::encodeName(resolved.isEmpty() ? path : resolved);
 }
 
 // Writes the whole file beside the old one and renames it over it, so that a failed or
 // interrupted write never leaves an empty or half-written settings file. Every write is
-// checked: a short write (a full disk, a file size limit) fails the whole save.
-bool writeAtomically(const QString& path, const QByteArray& content)
+// checked: a short write (a full disk, a file size limit) fails the whole save. The temporary
+// file has one fixed name, so a save killed half-way leaves one stray file at most, which the
+// next save replaces; only the lock holder writes it.
+bool writeAtomically(const QByteArray& target, const QByteArray& content)
 {
-    QByteArray target = QFile::encodeName(path);
-    const QString resolved = QFileInfo(path).canonicalFilePath();
-    if (!resolved.isEmpty())
-        target = QFile::encodeName(resolved);
-    QByteArray temp = target + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
+    catchFileSizeSignalOnce();
+    const QByteArray temp = target + ".tmp";
+    ::unlink(temp.constData());
+    const int fd =
+        ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     struct stat old = {};
-    if (stat(target.constData(), &old) == 0)
-        fchmod(fd, old.st_mode & 07777);
+    if (::stat(target.constData(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777);
     bool ok = true;
     qsizetype done = 0;
     while (ok && done < content.size()) {
@@ -107,7 +312,7 @@ bool writeAtomically(const QString& path, const QByteArray& content)
         ok = n > 0;
         done += n > 0 ? n : 0;
     }
-    ok = ok && fsync(fd) == 0;
+    ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temp.constData(), target.constData()) == 0;
     if (!ok)
@@ -115,72 +320,134 @@ bool writeAtomically(const QString& path, const QByteArray& content)
     return ok;
 }
 
-bool keyMatches(const Record& r, const QString& key)
+// The writers' lock: an advisory lock on the settings folder itself, so that no lock file is
+// left beside the settings. Busy when another writer held it too long; a file system without
+// such locks leaves writers unserialised rather than unable to save.
+enum class Lock { Held, Unsupported, Busy };
+
+Lock lockFolder(const QString& folder, int& fd)
 {
-    return fw::TextEquals(QString::fromUtf8(r.key), key);
+    fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return Lock::Unsupported;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return Lock::Held;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK || waited.elapsed() > kLockWaitMs) {
+            const Lock result = errno == EWOULDBLOCK ? Lock::Busy : Lock::Unsupported;
+            ::close(fd);
+            fd = -1;
+            return result;
+        }
+        const timespec pause = {0, 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
 }
+
+// The state of the running batch: the records as the gathered writes left them.
+struct Gathered
+{
+    int lockFd = -1;
+    bool writable = false; // the file may be created or replaced
+    bool dirty = false;
+    QByteArray target;
+    std::vector<Record> records;
+
+    ~Gathered()
+    {
+        if (lockFd >= 0)
+            ::close(lockFd); // releases the lock
+    }
+};
+
+std::unique_ptr<Gathered> g_gathered;
 
 } // namespace
 
+Batch::Batch()
+{
+    if (g_gathered)
+        return;
+    m_owner = true;
+    g_gathered = std::make_unique<Gathered>();
+    Gathered& g = *g_gathered;
+    const QString path = prefsPath(true);
+    if (path.isEmpty())
+        return;
+    if (lockFolder(QFileInfo(path).path(), g.lockFd) == Lock::Busy)
+        return;
+    FileContent file = readFile(path);
+    switch (file.state) {
+    case FileState::Missing:
+        g.writable = true;
+        g.target = writeTarget(path);
+        break;
+    case FileState::Regular:
+        g.target = writeTarget(path);
+        // A file the user may not write keeps its protection: the rename would pass it by.
+        g.writable = ::access(g.target.constData(), W_OK) == 0;
+        g.records = parseRecords(file.bytes);
+        break;
+    case FileState::TooLarge:
+    case FileState::Unusable:
+        break;
+    }
+}
+
+Batch::~Batch()
+{
+    Commit();
+}
+
+void Batch::Commit()
+{
+    if (!m_owner)
+        return;
+    m_owner = false;
+    const std::unique_ptr<Gathered> g = std::move(g_gathered);
+    if (g->writable && g->dirty)
+        writeAtomically(g->target, serialise(g->records));
+}
+
 QString PrefFileName()
 {
-    const QString path = prefsPath();
-    if (path.isEmpty())
+    const QString path = prefsPath(false);
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
-    const QFileInfo info(path);
-    return info.exists() ? info.absoluteFilePath() : QString();
+    return QFileInfo(path).absoluteFilePath();
 }
 
 QString GetPref(const QString& key)
 {
-    const QString path = prefsPath();
+    const QString path = prefsPath(true);
     if (path.isEmpty())
         return {};
-    const auto records = readRecords(path);
-    if (!records)
+    if (g_gathered && g_gathered->writable)
+        return recordValue(g_gathered->records, key);
+    const FileContent file = readFile(path);
+    if (file.state == FileState::Missing || file.state == FileState::Unusable)
         return {};
-    for (const Record& r : *records) {
-        if (keyMatches(r, key))
-            return r.hasValue ? QString::fromUtf8(r.value) : QString();
-    }
-    return {};
+    return findValue(file.bytes, Key(key));
 }
 
 void PutPref(const QString& key, const QString& value)
 {
-    const QString path = prefsPath();
-    if (path.isEmpty())
+    Batch batch; // joins the running batch, or makes this one write a batch of its own
+    if (!g_gathered->writable)
         return;
-    std::vector<Record> records;
-    if (QFileInfo::exists(path)) {
-        auto existing = readRecords(path);
-        if (!existing)
-            return;
-        records = std::move(*existing);
-    }
-    bool found = false;
-    for (Record& r : records) {
-        if (r.hasValue && keyMatches(r, key)) {
-            r.value = value.toUtf8();
-            found = true;
-            break;
-        }
-    }
-    if (!found)
-        records.push_back({key.toUtf8(), value.toUtf8(), true});
-
-    QByteArray content;
-    for (const Record& r : records) {
-        content += r.key;
-        if (r.hasValue)
-            content += '=' + r.value;
-        content += '\n';
-    }
-    writeAtomically(path, content);
+    putRecord(g_gathered->records, key, value);
+    g_gathered->dirty = true;
 }
 
 void WriteFirstRunDefaults()
 {
+    // Held from the first key to the last, so that two first runs at once never mix.
+    Batch batch;
     const QString t = QStringLiteral("True");
     const QString f = QStringLiteral("False");
     PutPref(QStringLiteral("FirstTime"), t);

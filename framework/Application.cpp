@@ -96,6 +96,11 @@ QString Application::ApplicationFolder()
 
 QString Application::PreferencesFolder()
 {
+    // A relative XDG_CONFIG_HOME is invalid and must be ignored (XDG base directories): it would
+    // put the settings wherever the program happened to start.
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!configHome.isEmpty() && QDir::isRelativePath(configHome))
+        return QDir::homePath() + QStringLiteral("/.config");
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 

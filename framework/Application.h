@@ -35,7 +35,8 @@ public:
     static QString ResourcesFolder();
     // The folder that holds the bundle, or the executable's folder outside a bundle.
     static QString ApplicationFolder();
-    // The user's configuration folder ($XDG_CONFIG_HOME, default ~/.config).
+    // The user's configuration folder ($XDG_CONFIG_HOME when it is an absolute path, else
+    // ~/.config).
     static QString PreferencesFolder();
 
 protected:

@@ -3,6 +3,7 @@
 #include "framework/Clock.h"
 
 #include <cmath>
+#include <limits>
 
 namespace fw {
 
@@ -56,6 +57,37 @@ Civil civilFromDays(qint64 z)
 
 const qint64 kDays1904 = daysFromCivil(1904, 1, 1);
 
+// Dates are kept within a million years either side of year 0: a hand-edited number of any
+// size clamps to the first or last moment of that range instead of overflowing, and so still
+// reads back different from what was set.
+constexpr qint64 kYearLimit = 1000000;
+const qint64 kMinDays = daysFromCivil(-kYearLimit, 1, 1);
+const qint64 kMaxDays = daysFromCivil(kYearLimit, 12, 31);
+const qint64 kMinSecond = kMinDays * kSecondsPerDay;
+const qint64 kMaxSecond = kMaxDays * kSecondsPerDay + kSecondsPerDay - 1;
+
+qint64 satAdd(qint64 a, qint64 b)
+{
+    qint64 r = 0;
+    if (__builtin_add_overflow(a, b, &r))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return r;
+}
+
+qint64 satMul(qint64 a, qint64 b)
+{
+    qint64 r = 0;
+    if (__builtin_mul_overflow(a, b, &r))
+        return (a < 0) == (b < 0) ? std::numeric_limits<qint64>::max()
+                                  : std::numeric_limits<qint64>::min();
+    return r;
+}
+
+qint64 secondsOf(qint64 hour, qint64 minute, qint64 second)
+{
+    return satAdd(satAdd(satMul(hour, 3600), satMul(minute, 60)), second);
+}
+
 } // namespace
 
 Date::Date() : Date(Clock::currentDateTime()) {}
@@ -69,18 +101,22 @@ Date::Date(const QDateTime& local)
 
 Date::Date(qint64 year, qint64 month, qint64 day, qint64 hour, qint64 minute, qint64 second)
 {
-    assign(year, month, day, hour * 3600 + minute * 60 + second);
+    assign(year, month, day, secondsOf(hour, minute, second));
 }
 
 void Date::assign(qint64 year, qint64 month, qint64 day, qint64 secondOfDay)
 {
     // Months carry into years, then the day counts on from the first of that month, so any
     // out-of-range day lands in a neighbouring month.
-    const qint64 monthIndex = year * 12 + (month - 1);
+    const qint64 monthIndex = qBound(
+        -(kYearLimit + 1) * 12, satAdd(satMul(year, 12), satAdd(month, -1)), (kYearLimit + 1) * 12);
     const qint64 y = floorDiv(monthIndex, 12);
     const qint64 m = floorMod(monthIndex, 12) + 1;
-    m_days = daysFromCivil(y, m, 1) + (day - 1) + floorDiv(secondOfDay, kSecondsPerDay);
-    m_secondOfDay = floorMod(secondOfDay, kSecondsPerDay);
+    const qint64 days = satAdd(daysFromCivil(y, m, 1), satAdd(day, -1));
+    const qint64 total =
+        qBound(kMinSecond, satAdd(satMul(days, kSecondsPerDay), secondOfDay), kMaxSecond);
+    m_days = floorDiv(total, kSecondsPerDay);
+    m_secondOfDay = floorMod(total, kSecondsPerDay);
 }
 
 int Date::Year() const
@@ -129,17 +165,17 @@ void Date::SetDay(qint64 day)
 
 void Date::SetHour(qint64 hour)
 {
-    assign(Year(), Month(), Day(), hour * 3600 + Minute() * 60 + Second());
+    assign(Year(), Month(), Day(), secondsOf(hour, Minute(), Second()));
 }
 
 void Date::SetMinute(qint64 minute)
 {
-    assign(Year(), Month(), Day(), Hour() * 3600 + minute * 60 + Second());
+    assign(Year(), Month(), Day(), secondsOf(Hour(), minute, Second()));
 }
 
 void Date::SetSecond(qint64 second)
 {
-    assign(Year(), Month(), Day(), Hour() * 3600 + Minute() * 60 + second);
+    assign(Year(), Month(), Day(), secondsOf(Hour(), Minute(), second));
 }
 
 double Date::TotalSeconds() const
@@ -149,7 +185,13 @@ double Date::TotalSeconds() const
 
 void Date::SetTotalSeconds(double seconds)
 {
-    const qint64 whole = qint64(std::floor(seconds));
+    // Not a number names no moment: the date stays as it is. Anything beyond the range clamps
+    // before the conversion, which would be undefined for it.
+    if (std::isnan(seconds))
+        return;
+    const double lowest = double(kMinSecond - kDays1904 * kSecondsPerDay);
+    const double highest = double(kMaxSecond - kDays1904 * kSecondsPerDay);
+    const qint64 whole = qint64(std::floor(qBound(lowest, seconds, highest)));
     m_days = kDays1904 + floorDiv(whole, kSecondsPerDay);
     m_secondOfDay = floorMod(whole, kSecondsPerDay);
 }

@@ -8,7 +8,8 @@ namespace fw {
 // A local calendar date and time of day. Setting any field to a value outside its range
 // carries into the neighbouring units at once (hour 24 is midnight of the next day, 31 April
 // is 1 May, minute -1 is the last minute of the hour before), so a field read back after a set
-// tells whether the value named a real moment.
+// tells whether the value named a real moment. Dates stay within a million years of year 0;
+// values of any size clamp to that range.
 class Date
 {
 public:
@@ -32,7 +33,8 @@ public:
     void SetMinute(qint64 minute);
     void SetSecond(qint64 second);
 
-    // Seconds since 1 January 1904 00:00, counted on the wall clock.
+    // Seconds since 1 January 1904 00:00, counted on the wall clock. Setting NaN changes
+    // nothing.
     double TotalSeconds() const;
     void SetTotalSeconds(double seconds);
 

@@ -43,7 +43,10 @@ double Val(const QString& text)
     }
     bool ok = false;
     const double v = text.mid(start, end - start).toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
+    // A number too large for a double clamps to the largest one, as ValInt clamps.
+    if (std::isinf(v))
+        return v > 0 ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
+    return ok ? v : 0;
 }
 
 int ValInt(const QString& text)
@@ -69,7 +72,9 @@ QString Str(bool b)
 QString Format(qint64 n, const QString& pattern)
 {
     const int width = int(pattern.count(u'0'));
-    const QString digits = QString::number(n < 0 ? -n : n).rightJustified(width, u'0');
+    // The magnitude as unsigned: negating the smallest qint64 would overflow.
+    const quint64 magnitude = n < 0 ? 0 - quint64(n) : quint64(n);
+    const QString digits = QString::number(magnitude).rightJustified(width, u'0');
     return n < 0 ? u'-' + digits : digits;
 }
 

@@ -97,6 +97,9 @@ void PrefsWindow::LoadEverything()
 
 void PrefsWindow::SaveSettings()
 {
+    // The save's writes reach the file in one rewrite. What was gathered is written before any
+    // message: its event loop runs the scheduler, which reads the file.
+    SupPrefs::Batch batch;
     const Option options[] = {
         {&PrefsWindow::cbShowPrefsOnStart, "ShowPrefsOnStart"},
         {&PrefsWindow::cbConfirm, "Confirm"},
@@ -127,6 +130,7 @@ void PrefsWindow::SaveSettings()
         const EntryRow row(*this, word);
         if (row.box->isChecked() && !Globals::ValidTime(fw::ValInt(row.hour->text()),
                                                         fw::ValInt(row.minute->text()), true)) {
+            batch.Commit();
             // Nothing may touch the window after the message: it may have gone meanwhile.
             Globals::ErrorMsg(QString::fromLatin1(kTimeMessages[i]));
             return;
@@ -141,6 +145,7 @@ void PrefsWindow::SaveSettings()
             const int month = edOnMonth()->currentIndex() + 1;
             if (cbOn()->isChecked() && !Globals::ValidDate(fw::ValInt(edOnDay()->text()), month,
                                                            fw::ValInt(edOnYear()->text()))) {
+                batch.Commit();
                 Globals::ErrorMsg(QStringLiteral("The value for 'On' date is invalid."));
                 return;
             }
@@ -152,6 +157,7 @@ void PrefsWindow::SaveSettings()
     }
 
     saveBox(cbAddToLogInItems(), "AddToLogInItems");
+    batch.Commit();
     UpdateLoginItem();
     ResetTimer();
 }

@@ -1,7 +1,7 @@
 // One full save of the schedule window ("Apply"): the options, the eleven entries, the login
 // item and the scheduler's realignment, as the median of several saves.
 //
-//   save_benchmark [runs=5]
+//   save_benchmark [runs=5]     (on a disk, not on tmpfs: TMPDIR=/some/disk/folder)
 
 #include "core/SupPrefs.h"
 #include "framework/Application.h"

@@ -23,7 +23,8 @@ TEST_F(KilledSaveTest, SettingsFileSurvivesSigkillDuringAStreamOfSaves)
         p.setArguments({tempPath() + "/bin/Vellomar"});
         p.start();
         ASSERT_TRUE(p.waitForStarted());
-        QThread::usleep(2000 + rng.bounded(40000));
+        ASSERT_TRUE(p.waitForReadyRead(60000)) << "the saves never began";
+        QThread::usleep(rng.bounded(20000));
         p.kill();
         p.waitForFinished();
         if (p.exitStatus() == QProcess::CrashExit)
@@ -37,6 +38,12 @@ TEST_F(KilledSaveTest, SettingsFileSurvivesSigkillDuringAStreamOfSaves)
             ASSERT_FALSE(line.endsWith(u'=')) << line.toStdString();
         }
         EXPECT_FALSE(SupPrefs::GetPref("SatTime").isEmpty());
+        // A killed save leaves one stray temporary file at most; the next save replaces it.
+        const QStringList files = QDir(settingsFolder()).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_LE(files.size(), 2) << files.join(u' ').toStdString();
     }
     EXPECT_GT(killedWhileSaving, 0);
+    SupPrefs::PutPref("Sat", "False");
+    EXPECT_EQ(QDir(settingsFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"Vellomar.prefs"});
 }

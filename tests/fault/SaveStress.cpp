@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -18,6 +20,9 @@ int main(int argc, char** argv)
         const QString x = QString::fromLatin1(word);
         keys << x << x + QStringLiteral("Action") << x + QStringLiteral("Time");
     }
+    // Tells the test that saves are under way, so that its kill lands in one.
+    std::fputs("saving\n", stdout);
+    std::fflush(stdout);
     for (qint64 round = 0;; ++round) {
         for (const QString& key : keys)
             SupPrefs::PutPref(key, QString::number(round));

@@ -65,8 +65,25 @@ TEST_F(PathsTest, PreferencesFolderFollowsXdgConfigHome)
 {
     const QByteArray old = qgetenv("XDG_CONFIG_HOME");
     const QString home = make("cfg");
-    qputenv("XDG_CONFIG_HOME", home.toLocal8Bit());
-    EXPECT_EQ(Application::PreferencesFolder(), home);
+    const QString fallback = QDir::homePath() + "/.config";
+    const struct
+    {
+        const char* what;
+        QByteArray value;
+        QString folder;
+    } cases[] = {
+        {"absolute", home.toLocal8Bit(), home},
+        {"unset", QByteArray(), fallback},
+        {"relative, ignored", "relative/cfg", fallback},
+        {"dot, ignored", ".", fallback},
+    };
+    for (const auto& c : cases) {
+        if (c.value.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", c.value);
+        EXPECT_EQ(Application::PreferencesFolder().toStdString(), c.folder.toStdString()) << c.what;
+    }
     qputenv("XDG_CONFIG_HOME", old);
 }
 

@@ -1,5 +1,6 @@
 #include "core/SupPrefs.h"
 #include "framework/Application.h"
+#include "support/FileReplacements.h"
 #include "support/MockClock.h"
 #include "support/TestEnvironment.h"
 
@@ -62,10 +63,26 @@ TEST_F(SupPrefsTest, ReadsAndWritesFromTableOfFileFixtures)
         {"new key appended", "A=1\nB=2", "B", "2", "C", "3", "A=1\nB=2\nC=3\n"},
         {"CRLF line ends", "Beep=True\r\nConfirm=False\r\n", "Beep", "True", "Confirm", "True",
          "Beep=True\nConfirm=True\n"},
+        {"CR line ends", "Beep=True\rConfirm=False\rCancel=x\r", "Cancel", "x", "Confirm", "True",
+         "Beep=True\nConfirm=True\nCancel=x\n"},
+        {"mixed line ends", "A=1\rB=2\r\nC=3\nD=4", "C", "3", "D", "5", "A=1\nB=2\nC=3\nD=5\n"},
+        {"CR CR is an empty line between", "A=1\r\rB=2\r", "B", "2", "A", "0", "A=0\n\nB=2\n"},
+        {"byte-order mark before the first key",
+         "\xEF\xBB\xBF"
+         "Beep=True\nConfirm=x\n",
+         "Beep", "True", "beep", "False", "Beep=False\nConfirm=x\n"},
+        {"byte-order mark and CR line ends",
+         "\xEF\xBB\xBF"
+         "Beep=True\rA=1\r",
+         "Beep", "True", "A", "2", "Beep=True\nA=2\n"},
         {"line without '=' kept and writes still work", "Beep=True\njunk line\n\nConfirm=x\n",
          "Confirm", "x", "Confirm", "True", "Beep=True\njunk line\n\nConfirm=True\n"},
-        {"line without '=' equal to the key ends the search", "Beep\nBeep=True\n", "Beep", "",
-         "Beep", "False", "Beep\nBeep=False\n"},
+        {"line without '=' equal to the key ends the search; a write goes before it",
+         "Beep\nBeep=True\n", "Beep", "", "Beep", "False", "Beep=False\nBeep\nBeep=True\n"},
+        {"line without '=' equal to the key in another case", "A=1\nbEEP\n", "Beep", "", "BEEP",
+         "True", "A=1\nBEEP=True\nbEEP\n"},
+        {"record before a line without '=' equal to the key is the one written",
+         "Beep=True\nBeep\n", "Beep", "True", "Beep", "False", "Beep=False\nBeep\n"},
         {"value may be empty", "Beep=\n", "Beep", "", "Beep", "", "Beep=\n"},
         {"spaces belong to key and value", "Beep = True\n", "Beep", "", "Beep ", " x",
          "Beep = x\n"},
@@ -74,7 +91,9 @@ TEST_F(SupPrefsTest, ReadsAndWritesFromTableOfFileFixtures)
         writeSettings(c.file);
         EXPECT_EQ(GetPref(c.readKey), QString::fromLatin1(c.readValue)) << c.what;
         PutPref(c.putKey, c.putValue);
-        EXPECT_EQ(readSettings(), c.after) << c.what;
+        EXPECT_EQ(readSettings().toStdString(), c.after.toStdString()) << c.what;
+        // What was written is what is read.
+        EXPECT_EQ(GetPref(c.putKey), QString::fromLatin1(c.putValue)) << c.what;
     }
 }
 
@@ -85,6 +104,12 @@ TEST_F(SupPrefsTest, MissingFolderIsCreatedAndMissingFileStartsWithOneRecord)
     EXPECT_TRUE(QDir(settingsFolder()).exists());
     PutPref("Beep", "True");
     EXPECT_EQ(readSettings(), "Beep=True\n");
+}
+
+TEST_F(SupPrefsTest, AskingWhetherTheFileExistsCreatesNoFolder)
+{
+    EXPECT_EQ(PrefFileName(), QString());
+    EXPECT_FALSE(QFileInfo::exists(settingsFolder()));
 }
 
 TEST_F(SupPrefsTest, FileDeletedBetweenCalls)
@@ -134,8 +159,7 @@ TEST_F(SupPrefsTest, AWriteThatFailsHalfwayLeavesTheOldFileWhole)
     writeSettings(old);
 
     // Files may not grow past 100 bytes: the rewrite fails partway, as on a full disk. This
-    // binds root too.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // binds root too. The limit's signal is left as it is: it must not end the program.
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     rlimit small = saved;
@@ -157,16 +181,17 @@ TEST_F(SupPrefsTest, BinaryJunkAndVeryLongLinesDoNotBreakReadsOrWrites)
     QByteArray junk;
     for (int i = 0; i < 20000; ++i)
         junk += char(rng.bounded(256));
-    const QByteArray longLine = "Long=" + QByteArray(2 * 1024 * 1024, 'x');
+    // Half the size a settings file may have.
+    const QByteArray longLine = "Long=" + QByteArray(512 * 1024, 'x');
     writeSettings(junk + "\nBeep=True\n" + longLine + "\n" + junk);
 
     EXPECT_EQ(GetPref("Beep"), "True");
-    EXPECT_EQ(GetPref("Long").size(), 2 * 1024 * 1024);
+    EXPECT_EQ(GetPref("Long").size(), 512 * 1024);
     PutPref("Confirm", "True");
     PutPref("Beep", "False");
     EXPECT_EQ(GetPref("Confirm"), "True");
     EXPECT_EQ(GetPref("Beep"), "False");
-    EXPECT_EQ(GetPref("Long").size(), 2 * 1024 * 1024);
+    EXPECT_EQ(GetPref("Long").size(), 512 * 1024);
     EXPECT_TRUE(readSettings().endsWith("Confirm=True\n"));
 }
 
@@ -188,4 +213,72 @@ TEST_F(SupPrefsTest, BooleanSettingIsOnOnlyForTrueInAnyLetterCase)
         EXPECT_TRUE(IsOn(on)) << on;
     for (const char* off : {"D", "E", "F", "G", "Missing"})
         EXPECT_FALSE(IsOn(off)) << off;
+}
+
+TEST_F(SupPrefsTest, ABatchLeavesWhatTheSameWritesOneByOneLeaveInOneWrite)
+{
+    const QByteArray files[] = {
+        QByteArray(), // no file yet
+        "",
+        "Beep=True\nconfirm=False\nBeep=second\n",
+        "junk\nBeep\nBeep=True\n\nA=1=2\n",
+        "\xEF\xBB\xBF"
+        "A=1\rB=2\r\n",
+    };
+    const std::pair<const char*, const char*> writes[] = {
+        {"Confirm", "True"}, {"Beep", "False"}, {"New", "1"}, {"BEEP", "x"},
+        {"new", "2"},        {"A", ""},         {"Z", "z"},
+    };
+    for (const QByteArray& file : files) {
+        SCOPED_TRACE(file.isNull() ? "no file" : file.toStdString());
+        const auto start = [&] {
+            QFile::remove(settingsFile());
+            if (!file.isNull())
+                writeSettings(file);
+        };
+        start();
+        for (const auto& [key, value] : writes)
+            PutPref(key, value);
+        const QByteArray oneByOne = readSettings();
+
+        start();
+        FileReplacements watch(settingsFolder(), "Vellomar.prefs");
+        {
+            Batch batch;
+            for (const auto& [key, value] : writes) {
+                PutPref(key, value);
+                EXPECT_EQ(GetPref(key), QString::fromLatin1(value)) << "read while gathering";
+            }
+            EXPECT_EQ(readSettings(), file) << "nothing written before the batch ends";
+            EXPECT_EQ(PrefFileName().isEmpty(), file.isNull());
+        }
+        EXPECT_EQ(readSettings().toStdString(), oneByOne.toStdString());
+        EXPECT_EQ(watch.take(), 1);
+    }
+}
+
+TEST_F(SupPrefsTest, CommitWritesAtOnceAndLaterWritesGoOneByOne)
+{
+    writeSettings("A=1\n");
+    Batch batch;
+    PutPref("A", "2");
+    {
+        Batch joined; // joins the batch; its end writes nothing yet
+        PutPref("B", "3");
+    }
+    EXPECT_EQ(readSettings(), "A=1\n");
+    batch.Commit();
+    EXPECT_EQ(readSettings(), "A=2\nB=3\n");
+    PutPref("C", "4");
+    EXPECT_EQ(readSettings(), "A=2\nB=3\nC=4\n");
+}
+
+TEST_F(SupPrefsTest, FirstRunIsOneWrite)
+{
+    QDir().mkpath(settingsFolder());
+    FileReplacements writes(settingsFolder(), "Vellomar.prefs");
+    ASSERT_TRUE(writes.valid());
+    WriteFirstRunDefaults();
+    EXPECT_EQ(settingsLines().size(), 48);
+    EXPECT_EQ(writes.take(), 1);
 }

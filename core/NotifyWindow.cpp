@@ -33,7 +33,7 @@ bool NotifyWindow::Event_KeyDown(const QString& key)
 {
     // "OK" is the default button: Return presses it wherever the focus is.
     if (key == QLatin1String("\r") || key == QLatin1String("\n")) {
-        m_btnOk->click();
+        fw::Push(m_btnOk);
         return true;
     }
     return false;

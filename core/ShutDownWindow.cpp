@@ -165,7 +165,7 @@ void ShutDownWindow::LabelTimer_Action()
     const qint64 r =
         TargetTime ? qint64(TargetTime->TotalSeconds() - fw::Date().TotalSeconds()) : 0;
     if (r <= 0) {
-        m_btnOk->click();
+        fw::Push(m_btnOk);
         return;
     }
     if (BeepMore && r % 3 == 0)

@@ -7,6 +7,7 @@
 
 #include <typeinfo>
 
+class QAbstractButton;
 class QEventLoop;
 class QMenuBar;
 
@@ -50,7 +51,11 @@ public:
     template <class W> static W* Find() { return static_cast<W*>(lookup(typeid(W).name())); }
 
     // Shows the window modally and returns once it has been hidden or closed, by whatever
-    // handler; the event loop and its timers run on meanwhile.
+    // handler; the event loop and its timers run on meanwhile. Input to the program's other
+    // windows is blocked while it is up, but they stay enabled: their timers, their looks and
+    // their Push go on. A showing that ends under a newer one does not wait for it: the newer
+    // showings hand control back to their callers and their windows stay up, still modal, so
+    // that the older caller (the dispatcher under a countdown) carries on at once.
     void ShowModal();
     void Show();
     void Hide();
@@ -74,6 +79,11 @@ public:
     }
 
     bool isClosed() const { return m_closed; }
+
+    // The newest modal window still shown: the one that takes input, on top and focused.
+    static Window* ActiveModal();
+    // True while a modal window other than this one is up, so this one takes no input.
+    bool IsBlocked() const;
 
     // Takes the application's menu bar. Where the desktop has a global menu bar it shows there;
     // otherwise it stands above the content area, which keeps its size and its coordinates.
@@ -111,6 +121,7 @@ private:
     void registerAs(const char* className);
     static Window* lookup(const char* className);
     void quitModalLoops();
+    void endModal();
     void place();
 
     Design m_design;
@@ -121,6 +132,10 @@ private:
     bool m_closed = false;
     int m_contentTop = 0;
 };
+
+// Runs the button's Action handler (its clicked signal) before returning, whatever the button's
+// state: a countdown pushes its button also while another window is up.
+void Push(QAbstractButton* button);
 
 namespace Keyboard {
 // True while the command key (Ctrl on Linux) is held, also during a synthesised key event.

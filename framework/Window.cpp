@@ -274,6 +274,21 @@ Window* Window::ActiveModal()
     return nullptr;
 }
 
+QList<Window*> Window::ShownWindows()
+{
+    const auto up = [](const Window* w) {
+        return w && !w->m_closed && w->isVisible();
+    };
+    QList<Window*> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<Window*>(widget); up(w) && !modalWindows().contains(w))
+            shown.append(w);
+    for (const QPointer<Window>& w : std::as_const(modalWindows()))
+        if (up(w))
+            shown.append(w);
+    return shown;
+}
+
 bool Window::IsBlocked() const
 {
     const Window* modal = ActiveModal();

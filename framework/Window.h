@@ -82,6 +82,9 @@ public:
 
     // The newest modal window still shown: the one that takes input, on top and focused.
     static Window* ActiveModal();
+    // The program's windows that are up, bottom to top: those shown without modality first,
+    // then the modal ones in the order they were shown, so that the active modal one is last.
+    static QList<Window*> ShownWindows();
     // True while a modal window other than this one is up, so this one takes no input.
     bool IsBlocked() const;
 

@@ -39,6 +39,11 @@ bool NotifyWindow::Event_KeyDown(const QString& key)
     return false;
 }
 
+QAbstractButton* NotifyWindow::WayOut() const
+{
+    return m_btnOk;
+}
+
 void NotifyWindow::btnOk_Action()
 {
     Close();

@@ -121,6 +121,11 @@ void ShutDownWindow::Event_Close()
     m_labelTimer->SetMode(fw::Timer::Off);
 }
 
+QAbstractButton* ShutDownWindow::WayOut() const
+{
+    return m_btnCancel;
+}
+
 void ShutDownWindow::btnOk_Action()
 {
     Globals::GoAhead = true;

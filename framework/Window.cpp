@@ -326,10 +326,18 @@ void Window::endModal()
 
 void Window::closeEvent(QCloseEvent* event)
 {
-    // Only the close box or the window manager get here; a window without a close box stays.
+    // Only the close box or the window manager get here. The program's own code closes with
+    // Close(), so a request is answered as the window's visible way out would answer it.
     event->ignore();
-    if (m_design.closeButton)
+    if (m_closed || IsBlocked())
+        return;
+    if (m_design.closeButton) {
         Close();
+        return;
+    }
+    QAbstractButton* wayOut = WayOut();
+    if (wayOut && wayOut->isVisibleTo(this) && wayOut->isEnabled())
+        Push(wayOut);
 }
 
 void Window::hideEvent(QHideEvent* event)

@@ -108,6 +108,10 @@ protected:
     virtual void Event_Open() {}
     virtual void Event_Close() {}
     virtual void Event_Activate() {}
+    // The window's own visible way out, pushed when the window manager asks the window to close
+    // (a close box it draws anyway, Alt+F4). Hidden or disabled, or none: the request is refused.
+    // A window with a close box of its own closes instead.
+    virtual QAbstractButton* WayOut() const { return nullptr; }
     // The key as text (a letter for letter keys, also with Ctrl); true when handled.
     virtual bool Event_KeyDown(const QString& key)
     {

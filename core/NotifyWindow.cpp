@@ -33,10 +33,15 @@ bool NotifyWindow::Event_KeyDown(const QString& key)
 {
     // "OK" is the default button: Return presses it wherever the focus is.
     if (key == QLatin1String("\r") || key == QLatin1String("\n")) {
-        m_btnOk->click();
+        fw::Push(m_btnOk);
         return true;
     }
     return false;
+}
+
+QAbstractButton* NotifyWindow::WayOut() const
+{
+    return m_btnOk;
 }
 
 void NotifyWindow::btnOk_Action()

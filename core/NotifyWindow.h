@@ -22,6 +22,8 @@ protected:
 
     void Event_Open() override;
     bool Event_KeyDown(const QString& key) override;
+    // A close request is answered as "OK".
+    QAbstractButton* WayOut() const override;
     void btnOk_Action();
 
 private:

@@ -120,6 +120,11 @@ void ShutDownWindow::Event_Close()
     m_labelTimer->SetMode(fw::Timer::Off);
 }
 
+QAbstractButton* ShutDownWindow::WayOut() const
+{
+    return m_btnCancel;
+}
+
 void ShutDownWindow::btnOk_Action()
 {
     Globals::GoAhead = true;
@@ -164,7 +169,7 @@ void ShutDownWindow::LabelTimer_Action()
     const qint64 r =
         TargetTime ? qint64(TargetTime->TotalSeconds() - fw::Date().TotalSeconds()) : 0;
     if (r <= 0) {
-        m_btnOk->click();
+        fw::Push(m_btnOk);
         return;
     }
     if (BeepMore && r % 3 == 0)

@@ -42,6 +42,8 @@ public:
 protected:
     void Event_Open() override;
     void Event_Close() override;
+    // A close request cancels, as Cancel does, while Cancel is shown.
+    QAbstractButton* WayOut() const override;
 
 private:
     friend class fw::Window;

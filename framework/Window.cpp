@@ -2,6 +2,7 @@
 
 #include "framework/TextFit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -20,6 +21,84 @@ QHash<QString, QPointer<Window>>& registry()
 {
     static QHash<QString, QPointer<Window>> windows;
     return windows;
+}
+
+// The modal showings in progress, oldest first, each with the event loop it waits in.
+struct Showing
+{
+    QPointer<Window> window;
+    QEventLoop* loop;
+};
+
+QList<Showing>& showings()
+{
+    static QList<Showing> list;
+    return list;
+}
+
+// The windows shown modally and still up, oldest first. A window stays here, and modal, when
+// its showing handed control back early (see ShowModal) and leaves when it is hidden or closed.
+QList<QPointer<Window>>& modalWindows()
+{
+    static QList<QPointer<Window>> list;
+    return list;
+}
+
+// Keeps input away from the program's windows under the active modal one. Application modality
+// would also block the tray icon, whose menu must keep working, and disabled windows would stop
+// their buttons, so the input events are held back here instead. Windows that are no fw::Window
+// (the tray icon, menus, pop-ups) pass.
+class ModalGuard : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            break;
+        case QEvent::Shortcut: {
+            // Shortcuts go to actions; they count for the window that has the keyboard.
+            auto* active = qobject_cast<Window*>(QApplication::activeWindow());
+            return active && active->IsBlocked();
+        }
+        default:
+            return false;
+        }
+        if (!watched->isWidgetType())
+            return false;
+        auto* window = qobject_cast<Window*>(static_cast<QWidget*>(watched)->window());
+        if (!window || !window->IsBlocked())
+            return false;
+        if (event->type() == QEvent::MouseButtonPress) {
+            // A click on a window underneath brings the modal one back over it.
+            if (Window* modal = Window::ActiveModal()) {
+                modal->raise();
+                modal->activateWindow();
+            }
+        }
+        return true;
+    }
+};
+
+void installModalGuard()
+{
+    static ModalGuard* guard = nullptr;
+    if (!guard) {
+        guard = new ModalGuard;
+        QCoreApplication::instance()->installEventFilter(guard);
+    }
 }
 
 // Modifiers of the key event being dispatched to a window, if any.
@@ -58,6 +137,7 @@ Window::Window(const Design& design) : QWidget(nullptr, flagsFor(design)), m_des
 Window::~Window()
 {
     quitModalLoops();
+    modalWindows().removeAll(this);
     if (!m_className.isEmpty() && registry().value(m_className) == this)
         registry().remove(m_className);
 }
@@ -105,36 +185,46 @@ void Window::ShowModal()
 {
     if (m_closed)
         return;
+    installModalGuard();
+    // The newest modal window must not be covered by an older one of the program: a floating
+    // confirmation, or a dialog that the window manager keeps over its group.
+    bool overOthers = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && qobject_cast<Window*>(w) && w->isVisible())
+            overOthers = true;
+    const bool onTop = flagsFor(m_design).testFlag(Qt::WindowStaysOnTopHint) || overOthers;
     if (!isVisible() || windowModality() != Qt::WindowModal) {
-        // Modality only takes effect when the window is shown anew. Application modality would
-        // also block the tray icon, whose menu must keep working while a window waits here, so
-        // the program's other windows are disabled instead.
+        // Flags and modality only take effect when the window is shown anew. The modality
+        // names the window as modal to Qt and to the window manager; it blocks nothing itself,
+        // since the window has no parent: the guard does.
         hide();
+        if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
+            setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
         setWindowModality(Qt::WindowModal);
     }
-    QList<QPointer<QWidget>> disabled;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w != this && qobject_cast<Window*>(w) && w->isVisible() && w->isEnabled()) {
-            w->setEnabled(false);
-            disabled.append(w);
-        }
-    }
+    modalWindows().removeAll(this);
+    modalWindows().append(this);
     Show();
     QEventLoop loop;
     m_modalLoops.append(&loop);
+    showings().append({this, &loop});
     QPointer<Window> self(this);
     loop.exec(QEventLoop::DialogExec);
+    for (int i = 0; i < showings().size(); ++i) {
+        if (showings().at(i).loop == &loop) {
+            showings().removeAt(i);
+            break;
+        }
+    }
     if (self)
         self->m_modalLoops.removeOne(&loop);
-    for (const QPointer<QWidget>& w : std::as_const(disabled))
-        if (w)
-            w->setEnabled(true);
 }
 
 void Window::Hide()
 {
     hide();
     quitModalLoops();
+    endModal();
 }
 
 void Window::Close()
@@ -146,6 +236,7 @@ void Window::Close()
     registry().remove(m_className);
     hide();
     quitModalLoops();
+    endModal();
     // Deferred: the handler that asked for the close may still be running on this window.
     deleteLater();
 }
@@ -178,25 +269,88 @@ QObject* Window::Control(int index) const
     return index >= 0 && index < m_controls.size() ? m_controls.at(index).data() : nullptr;
 }
 
+Window* Window::ActiveModal()
+{
+    const QList<QPointer<Window>>& list = modalWindows();
+    for (auto it = list.crbegin(); it != list.crend(); ++it)
+        if (Window* w = it->data(); w && !w->m_closed && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+QList<Window*> Window::ShownWindows()
+{
+    const auto up = [](const Window* w) {
+        return w && !w->m_closed && w->isVisible();
+    };
+    QList<Window*> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<Window*>(widget); up(w) && !modalWindows().contains(w))
+            shown.append(w);
+    for (const QPointer<Window>& w : std::as_const(modalWindows()))
+        if (up(w))
+            shown.append(w);
+    return shown;
+}
+
+bool Window::IsBlocked() const
+{
+    const Window* modal = ActiveModal();
+    return modal && modal != this;
+}
+
 void Window::quitModalLoops()
 {
     for (QEventLoop* loop : std::as_const(m_modalLoops))
         loop->quit();
+    // The showings nested above this window's own cannot outlast it: their callers get control
+    // back now, so that this window's caller goes on at once. Their windows stay up and modal.
+    const QList<Showing>& list = showings();
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).window == this) {
+            for (int j = i + 1; j < list.size(); ++j)
+                list.at(j).loop->quit();
+            break;
+        }
+    }
+}
+
+void Window::endModal()
+{
+    const bool hadFocus = !QApplication::activeWindow() || QApplication::activeWindow() == this;
+    if (!modalWindows().removeAll(this))
+        return;
+    modalWindows().removeIf([](const QPointer<Window>& w) { return w.isNull(); });
+    // The next modal window down takes over, on top and focused, when this one had the focus.
+    if (Window* next = ActiveModal(); next && hadFocus) {
+        next->raise();
+        next->activateWindow();
+    }
 }
 
 void Window::closeEvent(QCloseEvent* event)
 {
-    // Only the close box or the window manager get here; a window without a close box stays.
+    // Only the close box or the window manager get here. The program's own code closes with
+    // Close(), so a request is answered as the window's visible way out would answer it.
     event->ignore();
-    if (m_design.closeButton)
+    if (m_closed || IsBlocked())
+        return;
+    if (m_design.closeButton) {
         Close();
+        return;
+    }
+    QAbstractButton* wayOut = WayOut();
+    if (wayOut && wayOut->isVisibleTo(this) && wayOut->isEnabled())
+        Push(wayOut);
 }
 
 void Window::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         quitModalLoops();
+        endModal();
+    }
 }
 
 void Window::keyPressEvent(QKeyEvent* event)
@@ -216,6 +370,12 @@ void Window::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         Event_Activate();
+}
+
+void Push(QAbstractButton* button)
+{
+    if (button)
+        Q_EMIT button->clicked(button->isChecked());
 }
 
 bool Keyboard::CommandKey()

@@ -7,6 +7,7 @@
 
 #include <typeinfo>
 
+class QAbstractButton;
 class QEventLoop;
 class QMenuBar;
 
@@ -50,7 +51,11 @@ public:
     template <class W> static W* Find() { return static_cast<W*>(lookup(typeid(W).name())); }
 
     // Shows the window modally and returns once it has been hidden or closed, by whatever
-    // handler; the event loop and its timers run on meanwhile.
+    // handler; the event loop and its timers run on meanwhile. Input to the program's other
+    // windows is blocked while it is up, but they stay enabled: their timers, their looks and
+    // their Push go on. A showing that ends under a newer one does not wait for it: the newer
+    // showings hand control back to their callers and their windows stay up, still modal, so
+    // that the older caller (the dispatcher under a countdown) carries on at once.
     void ShowModal();
     void Show();
     void Hide();
@@ -75,6 +80,14 @@ public:
 
     bool isClosed() const { return m_closed; }
 
+    // The newest modal window still shown: the one that takes input, on top and focused.
+    static Window* ActiveModal();
+    // The program's windows that are up, bottom to top: those shown without modality first,
+    // then the modal ones in the order they were shown, so that the active modal one is last.
+    static QList<Window*> ShownWindows();
+    // True while a modal window other than this one is up, so this one takes no input.
+    bool IsBlocked() const;
+
     // Takes the application's menu bar. Where the desktop has a global menu bar it shows there;
     // otherwise it stands above the content area, which keeps its size and its coordinates.
     void SetMenuBar(QMenuBar* bar);
@@ -95,6 +108,10 @@ protected:
     virtual void Event_Open() {}
     virtual void Event_Close() {}
     virtual void Event_Activate() {}
+    // The window's own visible way out, pushed when the window manager asks the window to close
+    // (a close box it draws anyway, Alt+F4). Hidden or disabled, or none: the request is refused.
+    // A window with a close box of its own closes instead.
+    virtual QAbstractButton* WayOut() const { return nullptr; }
     // The key as text (a letter for letter keys, also with Ctrl); true when handled.
     virtual bool Event_KeyDown(const QString& key)
     {
@@ -111,6 +128,7 @@ private:
     void registerAs(const char* className);
     static Window* lookup(const char* className);
     void quitModalLoops();
+    void endModal();
     void place();
 
     Design m_design;
@@ -121,6 +139,10 @@ private:
     bool m_closed = false;
     int m_contentTop = 0;
 };
+
+// Runs the button's Action handler (its clicked signal) before returning, whatever the button's
+// state: a countdown pushes its button also while another window is up.
+void Push(QAbstractButton* button);
 
 namespace Keyboard {
 // True while the command key (Ctrl on Linux) is held, also during a synthesised key event.

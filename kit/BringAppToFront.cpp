@@ -1,18 +1,20 @@
 #include "kit/BringAppToFront.h"
 
-#include <QApplication>
-#include <QWidget>
+#include "framework/Window.h"
 
 namespace kit {
 
 void BringAppToFront()
 {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible()) {
-            w->raise();
-            w->activateWindow();
-        }
+    const QList<fw::Window*> windows = fw::Window::ShownWindows();
+    for (fw::Window* w : windows) {
+        // A window minimised from a title bar would otherwise stay an icon.
+        if (w->isMinimized())
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->raise();
     }
+    if (!windows.isEmpty())
+        windows.last()->activateWindow();
 }
 
 } // namespace kit

@@ -2,7 +2,9 @@
 
 namespace kit {
 
-// Raises and activates every visible window of the program. Failures are ignored.
+// Brings the program's own windows to the front, minimised ones restored, in their stacking
+// order: the active modal window ends on top and takes the focus. Other top-levels (the tray
+// icon's) are left alone. Failures are ignored.
 void BringAppToFront();
 
 } // namespace kit

@@ -212,6 +212,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A close request is answered as "Close": hidden, nothing saved.
+    QAbstractButton* WayOut() const override { return btnCancel(); }
 
 private:
     PrefsWindow();

@@ -57,6 +57,29 @@ public:
     OtherWindow() : Window({150, 80, Window::GlobalFloating, Window::MainScreen}) {}
 };
 
+// A document window, as the schedule window is, with a button that counts its pushes.
+class CounterWindow : public fw::Window
+{
+public:
+    CounterWindow() : Window({200, 100, Window::Document, Window::MainScreen})
+    {
+        button =
+            addControl(new QPushButton(QStringLiteral("Count"), this), QStringLiteral("button"));
+        button->setGeometry(10, 10, 80, 20);
+        QObject::connect(button, &QPushButton::clicked, this, [this] { ++pushes; });
+    }
+    QPushButton* button;
+    int pushes = 0;
+};
+
+// A click through the window system, where a blocked window must not see it.
+void clickThroughWindow(QWidget* control)
+{
+    QWidget* window = control->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      control->mapTo(window, control->rect().center()));
+}
+
 void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -71,6 +94,8 @@ protected:
         if (auto* w = fw::Window::Find<ProbeWindow>())
             w->Close();
         if (auto* w = fw::Window::Find<OtherWindow>())
+            w->Close();
+        if (auto* w = fw::Window::Find<CounterWindow>())
             w->Close();
         flushDeletes();
     }
@@ -130,23 +155,35 @@ TEST_F(WindowTest, CloseFromTheWindowsOwnButtonEndsShowModalSafely)
     EXPECT_EQ(ProbeWindow::destroyed, 1);
 }
 
-TEST_F(WindowTest, HidingAnOuterWindowFromInsideANestedShowModal)
+TEST_F(WindowTest, AShowingThatEndsUnderANewerOneReturnsAtOnce)
 {
     ProbeWindow& outer = fw::Window::Instance<ProbeWindow>();
+    OtherWindow& inner = fw::Window::Instance<OtherWindow>();
     QStringList order;
     QTimer::singleShot(10, [&] {
-        OtherWindow& inner = fw::Window::Instance<OtherWindow>();
-        QTimer::singleShot(10, [&] {
-            outer.Hide(); // a handler running inside the inner loop hides the outer window
-            QTimer::singleShot(10, [&] { inner.Close(); });
+        // A handler running inside the inner showing hides the outer window, as the dispatcher
+        // does after an action carried out under the about box.
+        QTimer::singleShot(10, [&] { outer.Hide(); });
+        // Fails instead of hanging should the outer caller wait for the inner window.
+        QTimer::singleShot(10000, &inner, [&] {
+            if (outer.isHidden() && order.isEmpty()) {
+                ADD_FAILURE() << "the outer showing waited for the inner one";
+                inner.Hide();
+            }
         });
         inner.ShowModal();
         order << "inner returned";
     });
     outer.ShowModal();
     order << "outer returned";
+    // The outer caller did not wait for the inner window, which stays up and modal.
     EXPECT_EQ(order, QStringList({"inner returned", "outer returned"}));
     EXPECT_FALSE(outer.Visible());
+    EXPECT_TRUE(inner.Visible());
+    EXPECT_EQ(fw::Window::ActiveModal(), &inner);
+    EXPECT_EQ(QApplication::activeModalWidget(), &inner);
+    inner.Close();
+    EXPECT_EQ(fw::Window::ActiveModal(), nullptr);
 }
 
 TEST_F(WindowTest, TimersKeepFiringDuringShowModal)
@@ -206,10 +243,11 @@ TEST_F(WindowTest, ControlWalkInCreationOrder)
     EXPECT_EQ(w.control<QPushButton>("missing"), nullptr);
 }
 
-TEST_F(WindowTest, ShowModalBlocksTheProgramsWindowsButNotOtherTopLevels)
+TEST_F(WindowTest, ShowModalBlocksInputToTheProgramsWindowsButKeepsThemWorking)
 {
-    OtherWindow& behind = fw::Window::Instance<OtherWindow>();
+    CounterWindow& behind = fw::Window::Instance<CounterWindow>();
     behind.Show();
+    QString keySeen;
     // Stands for the tray icon, a top-level of the program that must stay usable.
     QWidget tray;
     auto* icon = new QPushButton(QStringLiteral("icon"), &tray);
@@ -218,16 +256,84 @@ TEST_F(WindowTest, ShowModalBlocksTheProgramsWindowsButNotOtherTopLevels)
     QObject::connect(icon, &QPushButton::clicked, [&] { ++iconClicks; });
 
     ProbeWindow& modal = fw::Window::Instance<ProbeWindow>();
+    modal.onKey = [&](const QString& key) {
+        keySeen = key;
+        return true;
+    };
     QTimer::singleShot(20, [&] {
-        EXPECT_FALSE(behind.isEnabled());
-        // Through the window system, where modality blocks input.
-        QTest::mouseClick(tray.windowHandle(), Qt::LeftButton, {}, icon->geometry().center());
+        EXPECT_TRUE(behind.isEnabled());
+        EXPECT_TRUE(behind.button->isEnabled());
+        EXPECT_TRUE(behind.IsBlocked());
+        EXPECT_FALSE(modal.IsBlocked());
+        clickThroughWindow(behind.button);
+        QTest::keyClick(behind.button, Qt::Key_Space);
+        EXPECT_EQ(behind.pushes, 0);
+        // The window's own code still reaches its button.
+        fw::Push(behind.button);
+        EXPECT_EQ(behind.pushes, 1);
+        clickThroughWindow(icon);
         EXPECT_EQ(iconClicks, 1);
+        QTest::keyClick(&modal, Qt::Key_M);
+        EXPECT_EQ(keySeen, "M");
         modal.Hide();
     });
     modal.ShowModal();
-    EXPECT_TRUE(behind.isEnabled());
+    EXPECT_FALSE(behind.IsBlocked());
+    clickThroughWindow(behind.button);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return behind.pushes == 2; }, 5000));
     EXPECT_EQ(iconClicks, 1);
+}
+
+TEST_F(WindowTest, TheNewestModalWindowIsOnTopFocusedAndTakesInput)
+{
+    // A dialog-like window first, then a document window over it, as the schedule window
+    // opened from the tray over the about box.
+    ProbeWindow& older = fw::Window::Instance<ProbeWindow>();
+    CounterWindow& newer = fw::Window::Instance<CounterWindow>();
+    bool checked = false;
+    QTimer::singleShot(10, [&] {
+        QTimer::singleShot(10, [&] {
+            checked = true;
+            EXPECT_EQ(fw::Window::ActiveModal(), &newer);
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return QApplication::activeWindow() == &newer; }, 5000));
+            // Nothing of the program may cover it, a dialog kept over its group included.
+            EXPECT_TRUE(newer.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            EXPECT_TRUE(older.IsBlocked());
+            EXPECT_TRUE(older.btnOk->isEnabled());
+            clickThroughWindow(older.btnOk);
+            EXPECT_EQ(ProbeWindow::handlerFinished, 0);
+            clickThroughWindow(newer.button);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return newer.pushes == 1; }, 5000));
+            newer.Hide();
+        });
+        newer.ShowModal();
+        // The older one takes over again, focused and usable.
+        EXPECT_EQ(fw::Window::ActiveModal(), &older);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &older; }, 5000));
+        clickThroughWindow(older.btnOk);
+    });
+    older.ShowModal();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(ProbeWindow::handlerFinished, 1);
+
+    // Shown with nothing of the program under it, the document window keeps its place among
+    // the other programs' windows.
+    QTimer::singleShot(10, [&] { newer.Hide(); });
+    newer.ShowModal();
+    EXPECT_FALSE(newer.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(WindowTest, PushRunsTheHandlerWhateverTheButtonsState)
+{
+    CounterWindow& w = fw::Window::Instance<CounterWindow>();
+    w.button->setEnabled(false);
+    fw::Push(w.button);
+    w.button->setEnabled(true);
+    w.button->hide();
+    fw::Push(w.button);
+    EXPECT_EQ(w.pushes, 2);
+    fw::Push(nullptr);
 }
 
 TEST_F(WindowTest, MenuBarStandsAboveTheContentWhichKeepsItsSizeAndPlaces)

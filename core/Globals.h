@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PowerAction.h"
+
 #include <QString>
 
 // Shared helpers and flags of the whole program.
@@ -25,9 +27,10 @@ bool ValidTime(int hour, int minute, bool twelveHour);
 bool ValidDate(int day, int month, int year);
 int MaxYear();
 
-// Power actions: 0 shut down, 1 restart, 2 sleep, 3 log off. HandlePower is the only way to
-// start one; manual is true for an action picked from the status menu.
-void HandlePower(int type, bool manual);
+// HandlePower is the only way to start a power action; manual is true for an action picked from
+// the status menu.
+void HandlePower(PowerAction action, bool manual);
+// The action's word for a stored action number, empty for any other number.
 QString GetShutDownStr(int type);
 
 // Modal message windows titled with the product name, waiting for "OK".

@@ -15,12 +15,6 @@ namespace Globals {
 
 namespace {
 
-// The bundle's action scripts by number.
-constexpr int kScriptLogOff = 168;
-constexpr int kScriptRestart = 169;
-constexpr int kScriptSleep = 170;
-constexpr int kScriptShutDown = 171;
-
 // Integers pass as numbers, anything else as its text. The result is the script's exit code,
 // or -1 when it is missing or could not run: 0 means the action was asked for.
 int runScript(int number, const QVariantList& parameters)
@@ -35,26 +29,26 @@ int runScript(int number, const QVariantList& parameters)
 
 int AS_shutdown(const QVariantList& parameters)
 {
-    return runScript(kScriptShutDown, parameters);
+    return runScript(PowerActions::ScriptNumber(PowerAction::ShutDown), parameters);
 }
 
 int AS_restart(const QVariantList& parameters)
 {
-    return runScript(kScriptRestart, parameters);
+    return runScript(PowerActions::ScriptNumber(PowerAction::Restart), parameters);
 }
 
 int AS_sleep(const QVariantList& parameters)
 {
-    return runScript(kScriptSleep, parameters);
+    return runScript(PowerActions::ScriptNumber(PowerAction::Sleep), parameters);
 }
 
 int AS_logoff(const QVariantList& parameters)
 {
-    return runScript(kScriptLogOff, parameters);
+    return runScript(PowerActions::ScriptNumber(PowerAction::LogOff), parameters);
 }
 
 // Asks in the confirmation window and waits for its answer in GoAhead.
-void confirm(int type, bool manual, const QString& word)
+void confirm(PowerAction action, bool manual, const QString& word)
 {
     const bool cancelPrevented = SupPrefs::IsOn(QStringLiteral("Prevent")) && !manual;
     const QString message =
@@ -62,7 +56,7 @@ void confirm(int type, bool manual, const QString& word)
                : QStringLiteral("This machine is scheduled to ") + fw::Titlecase(word) + u'.';
 
     ShutDownWindow& window = fw::Window::Instance<ShutDownWindow>();
-    window.ShutDownType = type;
+    window.ShutDownType = PowerActions::Number(action);
     if (!manual)
         window.btnCancel()->setVisible(!cancelPrevented);
     window.stMsg()->setText(message);
@@ -73,7 +67,7 @@ void confirm(int type, bool manual, const QString& word)
 
 // Runs the action's script and waits for it in the event loop; true when it did its work.
 // Requests that come meanwhile are dropped.
-bool carryOut(int type)
+bool carryOut(PowerAction action)
 {
     struct Running
     {
@@ -81,40 +75,26 @@ bool carryOut(int type)
         ~Running() { RunningAction = false; }
     } running;
     const QVariantList none;
-    switch (type) {
-    case 0:
+    switch (action) {
+    case PowerAction::ShutDown:
         return AS_shutdown(none) == 0;
-    case 1:
+    case PowerAction::Restart:
         return AS_restart(none) == 0;
-    case 2:
+    case PowerAction::Sleep:
         return AS_sleep(none) == 0;
-    case 3:
+    case PowerAction::LogOff:
         return AS_logoff(none) == 0;
     }
     return false;
 }
 
-QString failureMessage(int type)
-{
-    switch (type) {
-    case 0:
-        return QStringLiteral("Vellomar could not shut down this machine.");
-    case 1:
-        return QStringLiteral("Vellomar could not restart this machine.");
-    case 2:
-        return QStringLiteral("Vellomar could not put this machine to sleep.");
-    default:
-        return QStringLiteral("Vellomar could not log you off.");
-    }
-}
-
 // What follows a carried-out action: the program ends with the machine going down, and stays
-// for a sleep or a log off, or when the action failed. The schedule window is closed (types 0,
-// 1) or hidden here.
-void afterAction(int type, bool done)
+// for a sleep or a log off, or when the action failed. The schedule window is closed or hidden
+// here.
+void afterAction(PowerAction action, bool done)
 {
     PrefsWindow* prefs = fw::Window::Find<PrefsWindow>();
-    if (done && (type == 0 || type == 1)) {
+    if (done && PowerActions::EndsTheProgram(action)) {
         if (prefs)
             prefs->Close();
         fw::Application::Quit(0);
@@ -123,7 +103,7 @@ void afterAction(int type, bool done)
     if (prefs)
         prefs->Hide();
     if (!done)
-        ErrorBox(failureMessage(type));
+        ErrorBox(PowerActions::FailureMessage(action));
 }
 
 // Whether to ask: only a stored "False" skips the question, so settings that cannot be read
@@ -139,31 +119,19 @@ bool wantsQuestion(bool manual)
 
 QString GetShutDownStr(int type)
 {
-    switch (type) {
-    case 0:
-        return QStringLiteral("shut down");
-    case 1:
-        return QStringLiteral("restart");
-    case 2:
-        return QStringLiteral("sleep");
-    case 3:
-        return QStringLiteral("log off");
-    default:
-        return QString();
-    }
+    const auto action = PowerActions::FromNumber(type);
+    return action ? PowerActions::Word(*action) : QString();
 }
 
-void HandlePower(int type, bool manual)
+void HandlePower(PowerAction action, bool manual)
 {
     // One action at a time: a request while a confirmation is up or a script runs is dropped.
     if (ShuttingDown || RunningAction)
         return;
-    if (type < 0 || type > 3)
-        return;
-    const QString word = GetShutDownStr(type);
+    const QString word = PowerActions::Word(action);
 
     if (wantsQuestion(manual))
-        confirm(type, manual, word);
+        confirm(action, manual, word);
     else
         GoAhead = true;
 
@@ -171,8 +139,8 @@ void HandlePower(int type, bool manual)
     ShuttingDown = false;
 
     if (GoAhead) {
-        const bool done = carryOut(type);
-        afterAction(type, done);
+        const bool done = carryOut(action);
+        afterAction(action, done);
     }
 }
 

@@ -11,10 +11,10 @@
 const QStringList MyNSMenuItem::kStatusMenu = {
     QStringLiteral("Preferences"),
     QString(),
-    QStringLiteral("Shut down"),
-    QStringLiteral("Restart"),
-    QStringLiteral("Sleep"),
-    QStringLiteral("Log off"),
+    PowerActions::Title(PowerAction::ShutDown),
+    PowerActions::Title(PowerAction::Restart),
+    PowerActions::Title(PowerAction::Sleep),
+    PowerActions::Title(PowerAction::LogOff),
     QString(),
     QStringLiteral("Help"),
     QStringLiteral("Website"),
@@ -29,15 +29,13 @@ void MyNSMenuItem::Event_Action()
         return fw::TextEquals(title, QLatin1String(text));
     };
 
-    if (is("Shut down")) {
-        Globals::HandlePower(0, true);
-    } else if (is("Restart")) {
-        Globals::HandlePower(1, true);
-    } else if (is("Sleep")) {
-        Globals::HandlePower(2, true);
-    } else if (is("Log off")) {
-        Globals::HandlePower(3, true);
-    } else if (is("Preferences")) {
+    for (PowerAction action : PowerActions::kAll) {
+        if (fw::TextEquals(title, PowerActions::Title(action))) {
+            Globals::HandlePower(action, true);
+            return;
+        }
+    }
+    if (is("Preferences")) {
         PrefsWindow& prefs = fw::Window::Instance<PrefsWindow>();
         if (prefs.Visible()) {
             kit::BringAppToFront();

@@ -116,7 +116,10 @@ void PrefsWindow::Examine(bool timerFired)
             continue;
         Realign();
         // The dispatcher may close this window; nothing here touches it afterwards.
-        Globals::HandlePower(fw::ValInt(SupPrefs::GetPref(word + QStringLiteral("Action"))), false);
+        const auto action = PowerActions::FromNumber(
+            fw::ValInt(SupPrefs::GetPref(word + QStringLiteral("Action"))));
+        if (action)
+            Globals::HandlePower(*action, false);
         return;
     }
     Realign();

@@ -44,7 +44,7 @@ protected:
 struct FailureCase
 {
     const char* name;
-    int type;
+    PowerAction action;
     const char* script; // nullptr: the script is missing
     const char* message;
 };
@@ -59,16 +59,19 @@ class ScriptFailureTest : public ActionScriptTest, public ::testing::WithParamIn
 };
 
 const FailureCase kFailureCases[] = {
-    {"MissingShutDown", 0, nullptr, "Vellomar could not shut down this machine."},
-    {"RestartRefused", 1, "exit 1\n", "Vellomar could not restart this machine."},
-    {"SleepKilled", 2, "kill -KILL $$\n", "Vellomar could not put this machine to sleep."},
-    {"LogOffRefused", 3, "exit 4\n", "Vellomar could not log you off."},
+    {"MissingShutDown", PowerAction::ShutDown, nullptr,
+     "Vellomar could not shut down this machine."},
+    {"RestartRefused", PowerAction::Restart, "exit 1\n",
+     "Vellomar could not restart this machine."},
+    {"SleepKilled", PowerAction::Sleep, "kill -KILL $$\n",
+     "Vellomar could not put this machine to sleep."},
+    {"LogOffRefused", PowerAction::LogOff, "exit 4\n", "Vellomar could not log you off."},
 };
 
 TEST_P(ScriptFailureTest, IsReportedAndTheProgramStays)
 {
     const FailureCase& c = GetParam();
-    const int number = QList<int>{171, 169, 170, 168}.at(c.type);
+    const int number = PowerActions::ScriptNumber(c.action);
     if (c.script)
         bundle.setScript(number, c.script);
     else
@@ -84,7 +87,7 @@ TEST_P(ScriptFailureTest, IsReportedAndTheProgramStays)
             box->btnOk()->click();
         },
         nullptr, 30000);
-    const int code = runInEventLoop([&] { Globals::HandlePower(c.type, true); });
+    const int code = runInEventLoop([&] { Globals::HandlePower(c.action, true); });
     EXPECT_EQ(code, kNotQuit);
     EXPECT_EQ(shown, c.message);
     EXPECT_EQ(fw::Window::Find<PrefsWindow>(), &prefs);
@@ -129,7 +132,7 @@ TEST_F(ActionScriptTest, WhileAScriptRunsTimersFireAndFurtherRequestsAreDropped)
         sawScriptRunning = true;
         EXPECT_TRUE(Globals::RunningAction);
         // A log off from the menu and the schedule's due shut down are both dropped.
-        Globals::HandlePower(3, true);
+        Globals::HandlePower(PowerAction::LogOff, true);
         clock.set(QDateTime(QDate(2026, 3, 2), QTime(9, 31, 0, 200)));
         prefs.Timer1_Action(prefs.Timer1());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -140,7 +143,7 @@ TEST_F(ActionScriptTest, WhileAScriptRunsTimersFireAndFurtherRequestsAreDropped)
     });
     watch.start(10);
 
-    const int code = runInEventLoop([] { Globals::HandlePower(2, true); });
+    const int code = runInEventLoop([] { Globals::HandlePower(PowerAction::Sleep, true); });
     EXPECT_EQ(code, kNotQuit);
     EXPECT_TRUE(sawScriptRunning) << "no timer fired while the script ran";
     EXPECT_EQ(bundle.scriptsRun(), QStringList{"170"});

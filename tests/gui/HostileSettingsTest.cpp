@@ -96,7 +96,7 @@ TEST_F(HostileSettingsTest, FolderTheProgramMayNotWriteKeepsItRunningOnItsDefaul
         EXPECT_TRUE(platform.scripts.isEmpty());
         confirmation->btnOk()->click();
     });
-    Globals::HandlePower(2, true);
+    Globals::HandlePower(PowerAction::Sleep, true);
     EXPECT_TRUE(asked);
     EXPECT_EQ(platform.scripts, QList<int>{170});
 
@@ -117,7 +117,7 @@ TEST_F(HostileSettingsTest, SettingsFileThatIsAFolderStillAsksBeforeAnAction)
             asked = true;
             confirmation->btnCancel()->click();
         });
-        Globals::HandlePower(0, manual);
+        Globals::HandlePower(PowerAction::ShutDown, manual);
         EXPECT_TRUE(asked);
     }
     EXPECT_TRUE(platform.scripts.isEmpty());

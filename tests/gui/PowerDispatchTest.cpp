@@ -117,7 +117,7 @@ TEST_P(PowerDecisionTest, AsksAsTheSettingsSayThenRunsOnAllow)
             window->btnOk()->click();
         });
     }
-    Globals::HandlePower(1, c.manual);
+    Globals::HandlePower(PowerAction::Restart, c.manual);
 
     EXPECT_EQ(asked, c.asks);
     EXPECT_EQ(platform.scripts, QList<int>{169});
@@ -136,34 +136,20 @@ TEST_F(PowerDispatchTest, EachTypeRunsItsScriptAndOnlyShutDownAndRestartQuit)
     settings("AskWhenManual=False\nConfirm=False\n");
     const struct
     {
-        int type;
+        PowerAction action;
         int script;
         bool quits;
-    } cases[] = {{0, 171, true}, {1, 169, true}, {2, 170, false}, {3, 168, false}};
+    } cases[] = {{PowerAction::ShutDown, 171, true},
+                 {PowerAction::Restart, 169, true},
+                 {PowerAction::Sleep, 170, false},
+                 {PowerAction::LogOff, 168, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(c.script);
         platform.scripts.clear();
-        const int code = runInEventLoop([&] { Globals::HandlePower(c.type, true); });
+        const int code = runInEventLoop([&] { Globals::HandlePower(c.action, true); });
         EXPECT_EQ(platform.scripts, QList<int>{c.script});
         EXPECT_EQ(code, c.quits ? 0 : kNotQuit);
     }
-}
-
-TEST_F(PowerDispatchTest, TypesOutsideTheRangeDoNothing)
-{
-    settings("AskWhenManual=True\nConfirm=True\n");
-    for (int type : {-1, 4, 7}) {
-        for (bool manual : {true, false}) {
-            Globals::GoAhead = true;
-            Globals::ShuttingDown = false;
-            const int code = runInEventLoop([&] { Globals::HandlePower(type, manual); });
-            EXPECT_EQ(code, kNotQuit);
-            EXPECT_TRUE(Globals::GoAhead);
-            EXPECT_FALSE(Globals::ShuttingDown);
-            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        }
-    }
-    EXPECT_TRUE(platform.scripts.isEmpty());
 }
 
 TEST_F(PowerDispatchTest, RequestWhileConfirmationIsUpIsDropped)
@@ -173,14 +159,14 @@ TEST_F(PowerDispatchTest, RequestWhileConfirmationIsUpIsDropped)
     onNextModal([&](QWidget* first) {
         ++modalsSeen;
         // Both roads come in while the scheduled question is up.
-        Globals::HandlePower(0, true);
-        Globals::HandlePower(3, false);
+        Globals::HandlePower(PowerAction::ShutDown, true);
+        Globals::HandlePower(PowerAction::LogOff, false);
         EXPECT_EQ(QApplication::activeModalWidget(), first);
         EXPECT_TRUE(platform.scripts.isEmpty());
         EXPECT_TRUE(Globals::ShuttingDown);
         qobject_cast<ShutDownWindow*>(first)->btnOk()->click();
     });
-    Globals::HandlePower(2, false);
+    Globals::HandlePower(PowerAction::Sleep, false);
     EXPECT_EQ(modalsSeen, 1);
     EXPECT_EQ(platform.scripts, QList<int>{170});
 }
@@ -189,14 +175,14 @@ TEST_F(PowerDispatchTest, CancelRunsNothingAndClearsBothFlags)
 {
     settings("AskWhenManual=True\n");
     onNextModal([](QWidget* w) { qobject_cast<ShutDownWindow*>(w)->btnCancel()->click(); });
-    const int code = runInEventLoop([] { Globals::HandlePower(0, true); });
+    const int code = runInEventLoop([] { Globals::HandlePower(PowerAction::ShutDown, true); });
     EXPECT_EQ(code, kNotQuit);
     EXPECT_TRUE(platform.scripts.isEmpty());
     EXPECT_FALSE(Globals::GoAhead);
     EXPECT_FALSE(Globals::ShuttingDown);
     // A later request is asked about again.
     onNextModal([](QWidget* w) { qobject_cast<ShutDownWindow*>(w)->btnOk()->click(); });
-    Globals::HandlePower(3, true);
+    Globals::HandlePower(PowerAction::LogOff, true);
     EXPECT_EQ(platform.scripts, QList<int>{168});
 }
 
@@ -208,7 +194,7 @@ TEST_F(PowerDispatchTest, MouseMovementCancelsWithoutTheAction)
         platform.mouse += QPoint(1, 0);
         emit window->MouseTimer()->action(window->MouseTimer());
     });
-    Globals::HandlePower(0, false);
+    Globals::HandlePower(PowerAction::ShutDown, false);
     EXPECT_TRUE(platform.scripts.isEmpty());
     EXPECT_FALSE(Globals::GoAhead);
     EXPECT_FALSE(Globals::ShuttingDown);
@@ -222,7 +208,7 @@ TEST_F(PowerDispatchTest, EndOfCountdownRunsTheActionOnTheRealTimer)
     bool sawNow = false;
     onNextModal(
         [&](QWidget* w) { sawNow = qobject_cast<ShutDownWindow*>(w)->btnOk()->text() == "Now"; });
-    const int code = runInEventLoop([] { Globals::HandlePower(1, false); });
+    const int code = runInEventLoop([] { Globals::HandlePower(PowerAction::Restart, false); });
     EXPECT_TRUE(sawNow);
     EXPECT_EQ(platform.scripts, QList<int>{169});
     EXPECT_EQ(code, 0);
@@ -236,15 +222,15 @@ TEST_F(PowerDispatchTest, AFailedActionIsReportedByNameAndTheProgramStays)
     settings("AskWhenManual=False\nConfirm=False\n");
     const struct
     {
-        int type;
+        PowerAction action;
         int exitCode;
         const char* message;
-    } cases[] = {{0, 1, "Vellomar could not shut down this machine."},
-                 {1, -1, "Vellomar could not restart this machine."},
-                 {2, 1, "Vellomar could not put this machine to sleep."},
-                 {3, 4, "Vellomar could not log you off."}};
+    } cases[] = {{PowerAction::ShutDown, 1, "Vellomar could not shut down this machine."},
+                 {PowerAction::Restart, -1, "Vellomar could not restart this machine."},
+                 {PowerAction::Sleep, 1, "Vellomar could not put this machine to sleep."},
+                 {PowerAction::LogOff, 4, "Vellomar could not log you off."}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(c.message);
         platform.scriptResult = c.exitCode;
         QString shown;
         onNextModal([&](QWidget* w) {
@@ -253,7 +239,7 @@ TEST_F(PowerDispatchTest, AFailedActionIsReportedByNameAndTheProgramStays)
             shown = box->stMsg()->text();
             box->btnOk()->click();
         });
-        const int code = runInEventLoop([&] { Globals::HandlePower(c.type, true); });
+        const int code = runInEventLoop([&] { Globals::HandlePower(c.action, true); });
         EXPECT_EQ(code, kNotQuit);
         EXPECT_EQ(shown, c.message);
         EXPECT_FALSE(Globals::ShuttingDown);
@@ -273,17 +259,41 @@ TEST_F(PowerDispatchTest, RequestsWhileAScriptRunsAreDropped)
             return;
         checked = true;
         EXPECT_TRUE(Globals::RunningAction);
-        Globals::HandlePower(3, true);
-        Globals::HandlePower(0, false);
+        Globals::HandlePower(PowerAction::LogOff, true);
+        Globals::HandlePower(PowerAction::ShutDown, false);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     };
-    Globals::HandlePower(2, false);
+    Globals::HandlePower(PowerAction::Sleep, false);
     EXPECT_TRUE(checked);
     EXPECT_EQ(platform.scripts, QList<int>{170});
     EXPECT_FALSE(Globals::RunningAction);
 
-    Globals::HandlePower(3, true);
+    Globals::HandlePower(PowerAction::LogOff, true);
     EXPECT_EQ(platform.scripts, QList<int>({170, 168}));
+}
+
+// The settings file stores an entry's action as its number; the numbers never change meaning.
+TEST(PowerActionNumbers, StoredNumbersNameTheSameActionsAndNoOthers)
+{
+    const struct
+    {
+        int number;
+        PowerAction action;
+        const char* title;
+        int script;
+    } cases[] = {{0, PowerAction::ShutDown, "Shut down", 171},
+                 {1, PowerAction::Restart, "Restart", 169},
+                 {2, PowerAction::Sleep, "Sleep", 170},
+                 {3, PowerAction::LogOff, "Log off", 168}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(PowerActions::FromNumber(c.number), c.action);
+        EXPECT_EQ(PowerActions::Number(c.action), c.number);
+        EXPECT_EQ(PowerActions::Title(c.action), c.title);
+        EXPECT_EQ(PowerActions::ScriptNumber(c.action), c.script);
+    }
+    for (int number : {-1, 4, 7})
+        EXPECT_EQ(PowerActions::FromNumber(number), std::nullopt) << number;
 }
 
 TEST(GetShutDownStr, WordsOfTheFourActionsAndNothingElse)

@@ -83,7 +83,7 @@ TEST_F(ScheduleWiringTest, CarriedOutActionsHideOrCloseTheShownWindow)
     {
         PrefsWindow& prefs = fw::Window::Instance<PrefsWindow>();
         const int code = runInEventLoop([&] {
-            QTimer::singleShot(0, [] { Globals::HandlePower(2, true); });
+            QTimer::singleShot(0, [] { Globals::HandlePower(PowerAction::Sleep, true); });
             prefs.LoadEverything();
             prefs.ShowModal(); // ends when the sleep hides the window
         });
@@ -96,7 +96,7 @@ TEST_F(ScheduleWiringTest, CarriedOutActionsHideOrCloseTheShownWindow)
     {
         PrefsWindow& prefs = fw::Window::Instance<PrefsWindow>();
         const int code = runInEventLoop([&] {
-            QTimer::singleShot(0, [] { Globals::HandlePower(1, false); });
+            QTimer::singleShot(0, [] { Globals::HandlePower(PowerAction::Restart, false); });
             prefs.LoadEverything();
             prefs.ShowModal();
         });
@@ -122,7 +122,7 @@ TEST_F(ScheduleWiringTest, AFailedRestartHidesTheShownWindowAndKeepsTheScheduler
                 shown = box->stMsg()->text();
                 box->btnOk()->click();
             });
-            Globals::HandlePower(1, false);
+            Globals::HandlePower(PowerAction::Restart, false);
         });
         prefs.LoadEverything();
         prefs.ShowModal(); // ends when the failed restart hides the window

@@ -342,7 +342,8 @@ TEST_P(TextFitTest, ConfirmationForEveryActionAndKind)
         {false, true, true, "confirm-scheduled-countdown-prevented"},
     };
     for (const Kind& kind : kinds) {
-        for (int type = 0; type < 4; ++type) {
+        for (PowerAction action : PowerActions::kAll) {
+            const int type = PowerActions::Number(action);
             SCOPED_TRACE(std::string(kind.picture) + " type " + std::to_string(type));
             // A countdown of nearly a day (a hand-edited file) shows the longest line.
             writeSettings(
@@ -374,7 +375,7 @@ TEST_P(TextFitTest, ConfirmationForEveryActionAndKind)
                 }
                 window->Close();
             });
-            Globals::HandlePower(type, kind.manual);
+            Globals::HandlePower(action, kind.manual);
             EXPECT_EQ(seen, 1);
             EXPECT_TRUE(platform.scripts.isEmpty());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

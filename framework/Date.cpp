@@ -196,10 +196,4 @@ void Date::SetTotalSeconds(double seconds)
     m_secondOfDay = floorMod(whole, kSecondsPerDay);
 }
 
-QDateTime Date::toDateTime() const
-{
-    const Civil c = civilFromDays(m_days);
-    return QDateTime(QDate(int(c.year), c.month, c.day), QTime(Hour(), Minute(), Second()));
-}
-
 } // namespace fw

@@ -38,8 +38,6 @@ public:
     double TotalSeconds() const;
     void SetTotalSeconds(double seconds);
 
-    QDateTime toDateTime() const;
-
 private:
     void assign(qint64 year, qint64 month, qint64 day, qint64 secondOfDay);
 

@@ -77,7 +77,7 @@ TEST_P(ConfirmationCloseTest, CancelsWhileCancelIsShownAndIsRefusedOtherwise)
         if (stayed)
             confirmation->btnOk()->click(); // the only way left: the action goes ahead
     });
-    Globals::HandlePower(2, c.manual);
+    Globals::HandlePower(PowerAction::Sleep, c.manual);
     EXPECT_EQ(stayed, !c.closes);
     EXPECT_EQ(platform.scripts, c.closes ? QList<int>() : QList<int>{170});
     EXPECT_FALSE(Globals::ShuttingDown);

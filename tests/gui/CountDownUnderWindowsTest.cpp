@@ -110,7 +110,7 @@ TEST_P(CountDownUnderWindowsTest, RunsTheActionOnTimeAndLeavesTheOtherWindowUsab
     });
     watchdog.start(20000);
 
-    Globals::HandlePower(2, true);
+    Globals::HandlePower(PowerAction::Sleep, true);
 
     ASSERT_EQ(platform.scripts, QList<int>{170});
     EXPECT_EQ(platform.scriptTimes.value(0), start.addSecs(3));

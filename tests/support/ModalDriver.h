@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QList>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -19,10 +20,26 @@
 
 #include <functional>
 
+// The pollers still waiting for a modal window. Each test case drops its own when it ends
+// (TestMain), so a poller whose window never came cannot act on the next case's window.
+inline QList<QPointer<QTimer>>& pendingModalPollers()
+{
+    static QList<QPointer<QTimer>> pollers;
+    return pollers;
+}
+
+inline void dropPendingModalPollers()
+{
+    for (const QPointer<QTimer>& poll : std::as_const(pendingModalPollers()))
+        delete poll.data();
+    pendingModalPollers().clear();
+}
+
 inline void onNextModal(std::function<void(QWidget*)> act, QWidget* notThis = nullptr,
                         int timeoutMs = 5000)
 {
     auto* poll = new QTimer();
+    pendingModalPollers().append(poll);
     poll->setInterval(10);
     auto waited = std::make_shared<int>(0);
     QPointer<QWidget> skip(notThis);

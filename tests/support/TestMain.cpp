@@ -1,6 +1,27 @@
+#include "support/ModalDriver.h"
+
 #include <QApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// Each case cleans up what it started, so the cases of one program pass together as well as
+// alone: pollers still waiting for a modal window end with their case, and a quit asked for
+// outside the event loop (a shut down carried out by a case) would otherwise make every later
+// modal wait return at once; a short run of the main loop clears it.
+class CleanUpAfterEachCase : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        dropPendingModalPollers();
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -10,5 +31,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CleanUpAfterEachCase);
     return RUN_ALL_TESTS();
 }

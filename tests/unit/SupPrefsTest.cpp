@@ -3,6 +3,7 @@
 #include "support/FileReplacements.h"
 #include "support/MockClock.h"
 #include "support/TestEnvironment.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,14 +142,13 @@ TEST_F(SupPrefsTest, UnwritableFolderLeavesTheFileAsItWas)
 {
     writeSettings("Beep=True\n");
     QFile::setPermissions(settingsFolder(), QFile::ReadOwner | QFile::ExeOwner);
-    QFile probe(settingsFolder() + "/probe");
-    if (probe.open(QIODevice::WriteOnly)) {
-        probe.remove();
-        GTEST_SKIP() << "permissions do not bind this user (root)";
-    }
-    PutPref("Beep", "False");
-    EXPECT_EQ(GetPref("Beep"), "True");
-    EXPECT_EQ(readSettings(), "Beep=True\n");
+    const int failed = RunUnprivileged(tempPath(), [this] {
+        if (QFile(settingsFolder() + "/probe").open(QIODevice::WriteOnly))
+            return 2; // the folder must not be writable for this test to mean anything
+        PutPref("Beep", "False");
+        return GetPref("Beep") == "True" && readSettings() == "Beep=True\n" ? 0 : 1;
+    });
+    EXPECT_EQ(failed, 0) << "2: the folder was writable; 1: the file changed; -1: no child";
 }
 
 TEST_F(SupPrefsTest, AWriteThatFailsHalfwayLeavesTheOldFileWhole)

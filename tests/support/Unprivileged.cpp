@@ -1,0 +1,46 @@
+#include "support/Unprivileged.h"
+
+#include <QFile>
+
+#include <ftw.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+uid_t g_owner = 0;
+
+int chownEntry(const char* path, const struct stat*, int, FTW*)
+{
+    return lchown(path, g_owner, g_owner) == 0 ? 0 : 1;
+}
+
+bool chownTree(const QString& folder, uid_t owner)
+{
+    g_owner = owner;
+    return nftw(QFile::encodeName(folder).constData(), chownEntry, 16, FTW_PHYS) == 0;
+}
+
+} // namespace
+
+int RunUnprivileged(const QString& folder, const std::function<int()>& f)
+{
+    if (geteuid() != 0)
+        return f();
+    if (!chownTree(folder, kNobody))
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+            _exit(126);
+        _exit(f());
+    }
+    int status = 0;
+    const bool waited = pid > 0 && waitpid(pid, &status, 0) == pid;
+    chownTree(folder, 0);
+    if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) == 126)
+        return -1;
+    return WEXITSTATUS(status);
+}

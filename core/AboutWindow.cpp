@@ -25,8 +25,8 @@ fw::Window::Design aboutDesign()
     return d;
 }
 
-// The design's font sizes are in the original system's points, one pixel each; pixel sizes
-// keep the texts in proportion to the fixed label boxes on any screen resolution.
+// The design's font sizes are pixel sizes: set in pixels rather than points, the texts keep
+// their proportion to the fixed label boxes whatever the screen's dots per inch.
 QFont designFont(int pixelSize, bool bold = false, bool underline = false)
 {
     QFont font = QApplication::font();

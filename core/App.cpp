@@ -27,11 +27,15 @@ constexpr int kTrayPollMs = 250;
 
 App::App() = default;
 
-App::~App() = default;
-
-App* App::Instance()
+App::~App()
 {
-    return qobject_cast<App*>(fw::Application::instance());
+    // The tray lets go of the menu first; each item takes its action out of the menu as it goes;
+    // then the menu itself, and the icon leaves the tray last.
+    if (statusitem)
+        statusitem->SetMenu(nullptr);
+    items.clear();
+    menu.reset();
+    statusitem.reset();
 }
 
 void App::Event_Open()
@@ -59,7 +63,7 @@ void App::Event_Open()
             return;
         }
     }
-    statusitem->SendActionOn(6); // both mouse buttons' down and up
+    statusitem->SendActionOn(6); // the left button's press and release
     SetIcon();
     statusitem->SetTitle(QString());
     statusitem->SetHighlightMode(true);

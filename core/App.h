@@ -23,17 +23,17 @@ public:
     App();
     ~App() override;
 
-    // The registered application object, nullptr when it is not an App.
-    static App* Instance();
-
     QMenuBar* MenuBar() const { return m_menuBar; }
     void SetMenuBar(QMenuBar* menuBar) { m_menuBar = menuBar; }
 
-    // Every entry of the status menu in order, separators included; they live as long as the
-    // application.
-    std::vector<std::unique_ptr<kit::StatusMenuItem>> items;
-    std::unique_ptr<kit::StatusMenu> menu;
-    std::unique_ptr<kit::StatusItem> statusitem;
+    // The tray icon, its menu and the menu's entries in order, separators included; all
+    // nullptr or empty until start-up has placed the icon.
+    kit::StatusItem* statusItem() const { return statusitem.get(); }
+    kit::StatusMenu* statusMenu() const { return menu.get(); }
+    const std::vector<std::unique_ptr<kit::StatusMenuItem>>& statusMenuItems() const
+    {
+        return items;
+    }
 
     // The status-bar picture cut to a circle, in each size the bundle holds it in.
     void SetIcon();
@@ -57,4 +57,9 @@ private:
     void buildStatusMenu();
 
     QMenuBar* m_menuBar = nullptr;
+    // Set once at start-up and kept for the life of the application; ~App takes them down in
+    // an order of its own.
+    std::vector<std::unique_ptr<kit::StatusMenuItem>> items;
+    std::unique_ptr<kit::StatusMenu> menu;
+    std::unique_ptr<kit::StatusItem> statusitem;
 };

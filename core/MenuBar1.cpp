@@ -27,7 +27,7 @@ MenuBar1::MenuBar1() : QMenuBar(nullptr)
 {
     Untitled0();
     Untitled1();
-    // The shortcuts go with every window the program opens.
+    // The shortcuts go with every window the program opens (see eventFilter).
     qApp->installEventFilter(this);
 }
 
@@ -132,7 +132,9 @@ void MenuBar1::updateEditItems()
 bool MenuBar1::eventFilter(QObject* watched, QEvent* event)
 {
     // A window about to show gets the menu bar's shortcuts, so they work wherever the program
-    // has the keyboard.
+    // has the keyboard. Qt::ApplicationShortcut would not do: Qt takes a shortcut only while a
+    // widget its action sits on is visible and enabled, and the bar sits on the schedule
+    // window, which is hidden most of the time.
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
         if (w->isWindow() && w != this && !qobject_cast<QMenu*>(w)) {

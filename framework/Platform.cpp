@@ -24,14 +24,31 @@ Platform& desktopPlatform()
     return platform;
 }
 
-bool playBell()
+// The connection to the desktop's sound server: made on the first beep, named for the program
+// so the desktop's sound settings list it as Vellomar, and closed when the event loop ends.
+ca_context* soundContext()
 {
     static ca_context* context = nullptr;
-    if (!context && ca_context_create(&context) != CA_SUCCESS) {
+    static bool made = false;
+    if (made)
+        return context;
+    made = true;
+    if (ca_context_create(&context) != CA_SUCCESS)
+        return context = nullptr;
+    ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Vellomar", CA_PROP_APPLICATION_ID,
+                            "vellomar", nullptr);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        ca_context_destroy(context);
         context = nullptr;
-        return false;
-    }
-    return ca_context_play(context, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
+    });
+    return context;
+}
+
+bool playBell()
+{
+    ca_context* context = soundContext();
+    return context &&
+           ca_context_play(context, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
                            "Vellomar confirmation", nullptr) == CA_SUCCESS;
 }
 

@@ -25,8 +25,9 @@ public:
     // Places the item in the tray; false when the desktop offers none.
     bool CreateMenu();
 
-    // Which mouse events the item reacts to (a Cocoa event mask). A tray icon always reacts to
-    // both buttons, so the value is only kept.
+    // Which mouse events the item reacts to, as bits: 2 the left button's press, 4 its release.
+    // QSystemTrayIcon reports clicks of either button whatever is asked, so the value is only
+    // kept.
     void SendActionOn(int mask) { m_actionMask = mask; }
     int ActionMask() const { return m_actionMask; }
 
@@ -48,8 +49,6 @@ public:
     // transparent where it is white or transparent. A null picture shows the mask's black shape
     // itself.
     static QPixmap MaskedImage(const QPixmap* picture, const QImage& mask);
-
-    QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
 
 private:
     void onActivated(int reason);

@@ -7,16 +7,13 @@ namespace kit {
 
 StatusMenuItem::StatusMenuItem() = default;
 
-StatusMenuItem::~StatusMenuItem()
-{
-    delete m_action;
-}
+StatusMenuItem::~StatusMenuItem() = default;
 
 bool StatusMenuItem::CreateMenuItem(const QString& title, const QString& keyEquivalent)
 {
     if (m_action)
         return false;
-    m_action = new QAction(title);
+    m_action = new QAction(title, this);
     // Titles are shown as they are: "&" is not a mnemonic marker here.
     m_action->setText(QString(title).replace(u'&', QStringLiteral("&&")));
     if (!keyEquivalent.isEmpty())
@@ -31,7 +28,7 @@ bool StatusMenuItem::CreateSeparator()
 {
     if (m_action)
         return false;
-    m_action = new QAction();
+    m_action = new QAction(this);
     m_action->setSeparator(true);
     return true;
 }

@@ -26,7 +26,7 @@ public:
     bool Enabled() const;
     void SetEnabled(bool enabled);
 
-    // The menu action standing for the item; nullptr before Create*.
+    // The menu action standing for the item, a child of the item; nullptr before Create*.
     QAction* action() const { return m_action; }
 
 protected:

@@ -28,7 +28,7 @@ protected:
     {
         App app;
         app.Event_Open();
-        ASSERT_TRUE(app.statusitem);
+        ASSERT_TRUE(app.statusItem());
         PrefsWindow& prefs = fw::Window::Instance<PrefsWindow>();
         prefs.LoadEverything();
         // Untick every entry so the save does not stop at a time made of junk.

@@ -69,8 +69,8 @@ TEST_F(ProgramIconTest, TrayGetsEverySizeCutRoundFromTheOnePicture)
 {
     App app;
     app.Event_Open();
-    ASSERT_TRUE(app.statusitem);
-    const QIcon icon = app.statusitem->image();
+    ASSERT_TRUE(app.statusItem());
+    const QIcon icon = app.statusItem()->image();
     const QImage small = imageAt(icon, 16);
     ASSERT_EQ(small.size(), QSize(16, 16));
 

@@ -73,26 +73,28 @@ TEST_F(StatusMenuTest, FirstStartWritesDefaultsAndBuildsTheStatusMenu)
 
     EXPECT_EQ(settingsLines().size(), 48);
     EXPECT_FALSE(Globals::ShuttingDown);
-    ASSERT_TRUE(app.statusitem);
-    EXPECT_EQ(app.statusitem->ActionMask(), 6);
-    EXPECT_TRUE(app.statusitem->HighlightMode());
-    EXPECT_EQ(app.statusitem->Title(), "");
-    EXPECT_FALSE(app.statusitem->image().isNull());
-    ASSERT_TRUE(app.menu);
-    EXPECT_EQ(app.statusitem->Menu(), app.menu.get());
+    ASSERT_TRUE(app.statusItem());
+    EXPECT_EQ(app.statusItem()->ActionMask(), 6);
+    EXPECT_TRUE(app.statusItem()->HighlightMode());
+    EXPECT_EQ(app.statusItem()->Title(), "");
+    EXPECT_FALSE(app.statusItem()->image().isNull());
+    ASSERT_TRUE(app.statusMenu());
+    EXPECT_EQ(app.statusItem()->Menu(), app.statusMenu());
 
     const QStringList expected = {"Preferences",  "", "Shut down", "Restart", "Sleep",
                                   "Log off",      "", "Help",      "Website", "About",
                                   "Quit Vellomar"};
-    ASSERT_EQ(app.items.size(), size_t(expected.size()));
-    const QList<QAction*> shown = app.menu->menu()->actions();
+    ASSERT_EQ(app.statusMenuItems().size(), size_t(expected.size()));
+    const QList<QAction*> shown = app.statusMenu()->menu()->actions();
     ASSERT_EQ(shown.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(shown[i], app.items[i]->action());
+        EXPECT_EQ(shown[i], app.statusMenuItems()[i]->action());
+        // Owned by its item, so it goes with it.
+        EXPECT_EQ(shown[i]->parent(), app.statusMenuItems()[i].get());
         EXPECT_EQ(shown[i]->isSeparator(), expected[i].isEmpty());
-        EXPECT_EQ(app.items[i]->Title(), expected[i]);
-        EXPECT_EQ(dynamic_cast<MyNSMenuItem*>(app.items[i].get()) != nullptr,
+        EXPECT_EQ(app.statusMenuItems()[i]->Title(), expected[i]);
+        EXPECT_EQ(dynamic_cast<MyNSMenuItem*>(app.statusMenuItems()[i].get()) != nullptr,
                   !expected[i].isEmpty());
         EXPECT_TRUE(shown[i]->isEnabled());
         EXPECT_TRUE(shown[i]->shortcut().isEmpty());
@@ -133,8 +135,8 @@ TEST_F(StatusMenuTest, WithoutATrayOneErrorBoxThenQuit)
                                     "panel, and none was found. Vellomar will quit now."});
     // The box came only once the wait for a tray was over.
     EXPECT_GE(waitedMs, 1500);
-    EXPECT_FALSE(app.menu);
-    EXPECT_TRUE(app.items.empty());
+    EXPECT_FALSE(app.statusMenu());
+    EXPECT_TRUE(app.statusMenuItems().empty());
     // The first-run settings were written before.
     EXPECT_EQ(settingsLines().size(), 48);
 }
@@ -166,11 +168,10 @@ TEST_F(StatusMenuTest, ATrayThatComesUpLateIsWaitedFor)
     EXPECT_EQ(code, kNotQuit);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     EXPECT_TRUE(schedulerRan);
-    ASSERT_TRUE(app.statusitem);
-    EXPECT_NE(app.statusitem->trayIcon(), nullptr);
-    ASSERT_TRUE(app.menu);
-    EXPECT_EQ(app.statusitem->Menu(), app.menu.get());
-    EXPECT_FALSE(app.statusitem->image().isNull());
+    ASSERT_TRUE(app.statusItem());
+    ASSERT_TRUE(app.statusMenu());
+    EXPECT_EQ(app.statusItem()->Menu(), app.statusMenu());
+    EXPECT_FALSE(app.statusItem()->image().isNull());
 }
 
 TEST_F(StatusMenuTest, AQuitWhileWaitingForATrayShowsNoBox)
@@ -196,7 +197,7 @@ TEST_F(StatusMenuTest, AQuitWhileWaitingForATrayShowsNoBox)
     EXPECT_EQ(code, 0);
     EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
-    EXPECT_FALSE(app.menu);
+    EXPECT_FALSE(app.statusMenu());
 }
 
 TEST_F(StatusMenuTest, IconIsThePictureCutToACircle)
@@ -205,7 +206,7 @@ TEST_F(StatusMenuTest, IconIsThePictureCutToACircle)
     App app;
     app.Event_Open();
     const QImage icon =
-        app.statusitem->image().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        app.statusItem()->image().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(icon.size(), QSize(16, 16));
     for (QPoint corner : {QPoint(0, 0), QPoint(15, 0), QPoint(0, 15), QPoint(15, 15)})
         EXPECT_EQ(qAlpha(icon.pixel(corner)), 0) << corner.x() << "," << corner.y();
@@ -253,7 +254,7 @@ TEST_F(StatusMenuTest, ChoosingFromTheMenuRaisesTheItemsAction)
     Globals::ShuttingDown = false;
     App app;
     app.Event_Open();
-    app.items[4]->action()->trigger(); // "Sleep"
+    app.statusMenuItems()[4]->action()->trigger(); // "Sleep"
     EXPECT_TRUE(QTest::qWaitFor([&] { return !platform.scripts.isEmpty(); }));
     EXPECT_EQ(platform.scripts, QList<int>{170});
 }

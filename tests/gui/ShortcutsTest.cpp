@@ -1,0 +1,61 @@
+// The menu bar's shortcuts work in every window of the program, also while the schedule window
+// that holds the bar is hidden.
+
+#include "gui/PrefsWindowFixture.h"
+
+#include "core/AboutWindow.h"
+#include "core/MenuBar1.h"
+
+#include <QAction>
+#include <QTest>
+
+namespace {
+
+class ShortcutsTest : public PrefsWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        PrefsWindowFixture::SetUp();
+        useFixture("full.prefs");
+        // As at start-up: the bar sits on the hidden schedule window.
+        window().SetMenuBar(&MenuBar1::Instance());
+        QAction* quit = MenuBar1::Instance().findChild<QAction*>(QStringLiteral("FileQuit"));
+        ASSERT_NE(quit, nullptr);
+        QObject::connect(quit, &QAction::triggered, quit, [this] { ++quits; });
+    }
+
+    void TearDown() override
+    {
+        if (AboutWindow* about = fw::Window::Find<AboutWindow>())
+            about->Close();
+        PrefsWindowFixture::TearDown();
+        MenuBar1::Release();
+    }
+
+    int quits = 0;
+};
+
+TEST_F(ShortcutsTest, CtrlQReachesQuitFromEveryWindow)
+{
+    const struct
+    {
+        const char* name;
+        bool schedule;
+    } cases[] = {{"schedule window", true}, {"about window, schedule window hidden", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quits = 0;
+        fw::Window* w =
+            c.schedule ? static_cast<fw::Window*>(&window()) : &fw::Window::Instance<AboutWindow>();
+        w->Show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        // Through the window system, as a key press on the active window.
+        QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(quits, 1);
+        w->Hide();
+    }
+}
+
+} // namespace

@@ -1,12 +1,12 @@
 #include "schedule/PrefsWindow.h"
 
 #include "core/Pictures.h"
+#include "framework/DesignPage.h"
 
 #include <QKeyEvent>
 #include <QList>
 #include <QPair>
 #include <QPixmap>
-#include <QPointer>
 #include <QRegularExpressionValidator>
 
 #include <algorithm>
@@ -173,55 +173,6 @@ const ControlDesign kControls[] = {
     {Kind::PushButton, "btnOK", OnWindow, "Apply && Close", NoItems, 20, 478, 114, 20, 34, 0},
 };
 
-// A tab page whose controls are placed in window coordinates: wherever the style puts the
-// page, each control stays where the design has it in the window.
-class DesignPage : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-    void place(QWidget* control, const QRect& designRect)
-    {
-        m_design.append({control, designRect});
-        control->setGeometry(designRect.translated(-origin()));
-    }
-
-protected:
-    void moveEvent(QMoveEvent* event) override
-    {
-        QWidget::moveEvent(event);
-        relayout();
-    }
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        relayout();
-    }
-    void showEvent(QShowEvent* event) override
-    {
-        QWidget::showEvent(event);
-        relayout();
-    }
-
-private:
-    // The page's place in the window's content area, which design coordinates count from.
-    QPoint origin() const
-    {
-        const auto* w = qobject_cast<const fw::Window*>(window());
-        return mapTo(window(), QPoint(0, 0)) - (w ? w->ContentOrigin() : QPoint());
-    }
-    // Places only: a control may have grown to show its text in full.
-    void relayout()
-    {
-        const QPoint o = origin();
-        for (const auto& [control, rect] : std::as_const(m_design))
-            if (control)
-                control->move(rect.topLeft() - o);
-    }
-
-    QList<QPair<QPointer<QWidget>, QRect>> m_design;
-};
-
 QStringList itemsOf(Items items)
 {
     switch (items) {
@@ -252,7 +203,7 @@ PrefsWindow::PrefsWindow()
 void PrefsWindow::CreateControls()
 {
     QTabWidget* panel = nullptr;
-    DesignPage* pages[3] = {nullptr, nullptr, nullptr};
+    fw::DesignPage* pages[3] = {nullptr, nullptr, nullptr};
     // Focus order: by tab index within each page, creation order breaking ties.
     QList<QPair<int, QWidget*>> focusOrder[3];
 
@@ -276,8 +227,8 @@ void PrefsWindow::CreateControls()
         }
         case Kind::TabPanel: {
             panel = new QTabWidget(parent);
-            pages[OptionsPage] = new DesignPage(panel);
-            pages[SchedulePage] = new DesignPage(panel);
+            pages[OptionsPage] = new fw::DesignPage(panel);
+            pages[SchedulePage] = new fw::DesignPage(panel);
             panel->addTab(pages[OptionsPage], QStringLiteral("Options"));
             panel->addTab(pages[SchedulePage], QStringLiteral("Schedule"));
             panel->setCurrentIndex(0);
@@ -312,7 +263,7 @@ void PrefsWindow::CreateControls()
             break;
         }
         case Kind::UpDownArrows:
-            widget = new UpDownArrows(parent);
+            widget = new fw::UpDownArrows(parent);
             break;
         }
 
@@ -381,8 +332,8 @@ void PrefsWindow::CreateControls()
     connect(edSetDate(), &QPushButton::clicked, this, [this] { edSetDate_Action(edSetDate()); });
     connect(edSetTime(), &QPushButton::clicked, this, [this] { edSetTime_Action(edSetTime()); });
     connect(btnPrefs(), &QPushButton::clicked, this, [this] { btnPrefs_Action(btnPrefs()); });
-    connect(UpDownArrows1(), &UpDownArrows::up, this, &PrefsWindow::UpDownArrows1_Up);
-    connect(UpDownArrows1(), &UpDownArrows::down, this, &PrefsWindow::UpDownArrows1_Down);
+    connect(UpDownArrows1(), &fw::UpDownArrows::up, this, &PrefsWindow::UpDownArrows1_Up);
+    connect(UpDownArrows1(), &fw::UpDownArrows::down, this, &PrefsWindow::UpDownArrows1_Down);
     connect(Timer1(), &fw::Timer::action, this, &PrefsWindow::Timer1_Action);
     connect(btnApplyClose(), &QPushButton::clicked, this,
             [this] { btnApplyClose_Action(btnApplyClose()); });

@@ -214,6 +214,8 @@ protected:
 private:
     PrefsWindow();
 
+    // Creates the controls, see PrefsWindowControls.cpp.
+    class ControlMaker;
     void CreateControls();
     void StartTimer();
     // True when the scheduler has not yet dealt with this minute; records it.

@@ -171,7 +171,7 @@ public:
         m_panel->setCurrentIndex(0);
         add(m_panel, name, place);
         connect(m_panel, &QTabWidget::currentChanged, &m_window,
-                [w = &m_window] { w->TabPanel1_Change(w->TabPanel1()); });
+                [w = &m_window, panel = m_panel] { w->TabPanel1_Change(panel); });
         return m_panel;
     }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/Timer.h"
+#include "framework/UpDownArrows.h"
 #include "framework/Window.h"
-#include "schedule/UpDownArrows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -158,9 +158,9 @@ public:
     QPushButton* btnPrefs() const { return control<QPushButton>(QStringLiteral("btnPrefs")); }
     QLabel* StaticText28() const { return control<QLabel>(QStringLiteral("StaticText28")); }
     QLabel* Canvas2() const { return control<QLabel>(QStringLiteral("Canvas2")); }
-    UpDownArrows* UpDownArrows1() const
+    fw::UpDownArrows* UpDownArrows1() const
     {
-        return control<UpDownArrows>(QStringLiteral("UpDownArrows1"));
+        return control<fw::UpDownArrows>(QStringLiteral("UpDownArrows1"));
     }
     QLabel* StaticText1() const { return control<QLabel>(QStringLiteral("StaticText1")); }
     QLabel* StaticText2() const { return control<QLabel>(QStringLiteral("StaticText2")); }
@@ -192,8 +192,8 @@ public:
     void edSetDate_Action(QPushButton* button);
     void edSetTime_Action(QPushButton* button);
     void btnPrefs_Action(QPushButton* button);
-    void UpDownArrows1_Up(UpDownArrows* arrows);
-    void UpDownArrows1_Down(UpDownArrows* arrows);
+    void UpDownArrows1_Up(fw::UpDownArrows* arrows);
+    void UpDownArrows1_Down(fw::UpDownArrows* arrows);
     void Timer1_Action(fw::Timer* timer);
     void btnApplyClose_Action(QPushButton* button);
     void btnOK_Action(QPushButton* button);
@@ -218,6 +218,8 @@ protected:
 private:
     PrefsWindow();
 
+    // Creates the controls, see PrefsWindowControls.cpp.
+    class ControlMaker;
     void CreateControls();
     void StartTimer();
     // One look at the schedule: a tick of Timer1 (timerFired), or a minute caught up.

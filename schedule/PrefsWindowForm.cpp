@@ -145,12 +145,12 @@ void PrefsWindow::btnPrefs_Action(QPushButton*)
             QStringLiteral("Unable to open the required preference pane, try doing it manually."));
 }
 
-void PrefsWindow::UpDownArrows1_Up(UpDownArrows*)
+void PrefsWindow::UpDownArrows1_Up(fw::UpDownArrows*)
 {
     HandleUpDown(true);
 }
 
-void PrefsWindow::UpDownArrows1_Down(UpDownArrows*)
+void PrefsWindow::UpDownArrows1_Down(fw::UpDownArrows*)
 {
     HandleUpDown(false);
 }

@@ -4,6 +4,8 @@
 
 class QToolButton;
 
+namespace fw {
+
 // A pair of small arrow buttons, up above down. Neither takes the keyboard focus, so the field
 // being stepped keeps it while the user clicks.
 class UpDownArrows : public QWidget
@@ -16,8 +18,8 @@ public:
     QToolButton* downButton() const { return m_down; }
 
 signals:
-    void up(UpDownArrows* arrows);
-    void down(UpDownArrows* arrows);
+    void up(fw::UpDownArrows* arrows);
+    void down(fw::UpDownArrows* arrows);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -26,3 +28,5 @@ private:
     QToolButton* m_up;
     QToolButton* m_down;
 };
+
+} // namespace fw

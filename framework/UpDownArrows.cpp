@@ -1,6 +1,8 @@
-#include "schedule/UpDownArrows.h"
+#include "framework/UpDownArrows.h"
 
 #include <QToolButton>
+
+namespace fw {
 
 namespace {
 
@@ -30,3 +32,5 @@ void UpDownArrows::resizeEvent(QResizeEvent* event)
     m_up->setGeometry(0, 0, width(), half);
     m_down->setGeometry(0, half, width(), height() - half);
 }
+
+} // namespace fw

@@ -1,7 +1,7 @@
-// Start-up and idle figures of the real program on a private X server with a tray host:
-// the time from start to the docked tray icon and the resident memory after start, each beside
-// the same figure of a bare Qt tray program (the floor), and the CPU time used while idle with
-// one schedule entry on. Each figure is the median of several runs;
+// Start-up and idle figures of the real program on a private X server with a tray host: the
+// time from start to the docked tray icon, the CPU time and the resident memory after start,
+// each beside the same figure of a bare Qt tray program (the floor) with its ratio, and the CPU
+// time used while idle with one schedule entry on. Each figure is the median of several runs;
 // the program runs from a copied bundle whose action scripts only record.
 //
 //   startup_benchmark [runs=5] [idle-seconds=300]
@@ -72,11 +72,17 @@ struct Run
     double idleCpuStart = 0;
 };
 
-// Starts one program in a fresh session and takes its two start-up figures: the time until
-// its tray icon docks and its resident memory two seconds later. False when it did not dock.
+struct StartFigures
+{
+    std::vector<double> dockMs, rssMiB, cpuMs;
+};
+
+// Starts one program in a fresh session and takes its start-up figures: the time until its
+// tray icon docks, and two seconds later, once it is idle, its resident memory and the CPU
+// time it has used (which a busy machine stretches far less than the time to dock). False
+// when it did not dock.
 bool startAndMeasure(Run& run, const QString& executable, const QStringList& arguments,
-                     const QString& iconName, std::vector<double>& dockMs,
-                     std::vector<double>& rssMiB)
+                     const QString& iconName, StartFigures& figures)
 {
     run.session = std::make_unique<XSession>();
     if (!run.session->isValid()) {
@@ -93,9 +99,10 @@ bool startAndMeasure(Run& run, const QString& executable, const QStringList& arg
         std::fprintf(stderr, "the tray icon of %s did not dock\n", qPrintable(executable));
         return false;
     }
-    dockMs.push_back(double(clock.elapsed()));
+    figures.dockMs.push_back(double(clock.elapsed()));
     QThread::sleep(2);
-    rssMiB.push_back(statusKb(run.program->processId(), "VmRSS") / 1024.0);
+    figures.rssMiB.push_back(statusKb(run.program->processId(), "VmRSS") / 1024.0);
+    figures.cpuMs.push_back(cpuMs(run.program->processId()));
     return true;
 }
 
@@ -122,7 +129,8 @@ int main(int argc, char** argv)
                                 "EverydayAction=2\nEverydayTime=" +
                                 due.toString(QStringLiteral("HHmm")).toLatin1() + "\n";
 
-    std::vector<double> dockMs, rssMiB, bareDockMs, bareRssMiB, idleCpu;
+    StartFigures ours, bare;
+    std::vector<double> idleCpu;
     std::vector<Run> started;
     for (int i = 0; i < runs; ++i) {
         // The two programs take turns going first, so a load that changes over the run
@@ -137,13 +145,13 @@ int main(int argc, char** argv)
             if ((turn + i) % 2 == 0) {
                 if (!startAndMeasure(run, QStringLiteral(VELLOMAR_BARE_TRAY),
                                      {QStringLiteral("BareTray")}, QStringLiteral("^BareTray$"),
-                                     bareDockMs, bareRssMiB))
+                                     bare))
                     return 1;
                 continue; // its session ends here
             }
             run.bundle->writeSettings(settings);
             if (!startAndMeasure(run, run.bundle->executable(), {}, QStringLiteral("Vellomar"),
-                                 dockMs, rssMiB))
+                                 ours))
                 return 1;
             run.idleCpuStart = cpuMs(run.program->processId());
             run.idleSince.start();
@@ -160,8 +168,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "warning: an action script ran during the idle period\n");
     }
 
-    printFigure("start to docked tray icon", dockMs, bareDockMs, 0, "ms");
-    printFigure("resident memory after start", rssMiB, bareRssMiB, 1, "MiB");
+    printFigure("start to docked tray icon", ours.dockMs, bare.dockMs, 0, "ms");
+    printFigure("CPU time to start", ours.cpuMs, bare.cpuMs, 0, "ms");
+    printFigure("resident memory after start", ours.rssMiB, bare.rssMiB, 1, "MiB");
     std::printf("CPU time over %d s idle with one entry on: %.0f ms (median of %d: %s)\n",
                 idleSeconds, median(idleCpu), runs, qPrintable(list(idleCpu, 0)));
     return 0;

@@ -1,8 +1,9 @@
 // Start-up and idle figures of the real program on a private X server with a tray host: the
 // time from start to the docked tray icon, the CPU time and the resident memory after start,
-// each beside the same figure of a bare Qt tray program (the floor) with its ratio, and the CPU
-// time used while idle with one schedule entry on. Each figure is the median of several runs;
-// the program runs from a copied bundle whose action scripts only record.
+// and the resident memory once the tray menu has been opened and closed, each beside the same
+// figure of a bare Qt tray program (the floor) with its ratio, and the CPU time used while idle
+// with one schedule entry on. Each figure is the median of several runs; the program runs from a
+// copied bundle whose action scripts only record.
 //
 //   startup_benchmark [runs=5] [idle-seconds=300]
 
@@ -74,7 +75,7 @@ struct Run
 
 struct StartFigures
 {
-    std::vector<double> dockMs, rssMiB, cpuMs;
+    std::vector<double> dockMs, rssMiB, cpuMs, menuRssMiB;
 };
 
 // Starts one program in a fresh session and takes its start-up figures: the time until its
@@ -103,6 +104,13 @@ bool startAndMeasure(Run& run, const QString& executable, const QStringList& arg
     QThread::sleep(2);
     figures.rssMiB.push_back(statusKb(run.program->processId(), "VmRSS") / 1024.0);
     figures.cpuMs.push_back(cpuMs(run.program->processId()));
+    // The first look at the menu lays out text, which loads the fonts: from then on both
+    // programs carry them. The right button opens the menu and Escape closes it, nothing chosen.
+    run.session->click(icon->geometry.center(), 3);
+    QThread::sleep(2);
+    run.session->key(QStringLiteral("Escape"));
+    QThread::sleep(1);
+    figures.menuRssMiB.push_back(statusKb(run.program->processId(), "VmRSS") / 1024.0);
     return true;
 }
 
@@ -171,6 +179,8 @@ int main(int argc, char** argv)
     printFigure("start to docked tray icon", ours.dockMs, bare.dockMs, 0, "ms");
     printFigure("CPU time to start", ours.cpuMs, bare.cpuMs, 0, "ms");
     printFigure("resident memory after start", ours.rssMiB, bare.rssMiB, 1, "MiB");
+    printFigure("resident memory once the menu was opened", ours.menuRssMiB, bare.menuRssMiB, 1,
+                "MiB");
     std::printf("CPU time over %d s idle with one entry on: %.0f ms (median of %d: %s)\n",
                 idleSeconds, median(idleCpu), runs, qPrintable(list(idleCpu, 0)));
     return 0;

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Measures Vellomar on a private X server with a tray host and prints one line per figure:
-# start to docked tray icon, resident memory after start, CPU time over the idle period with one
-# entry on, and one full save of the schedule window. Medians of several runs.
+# start to docked tray icon, CPU time to start, resident memory after start and once the tray
+# menu was opened, each beside a bare Qt tray program started the same way with the ratio of the
+# two, CPU time over the idle period with one entry on, and one full save of the schedule window.
+# Medians of several runs.
 #
 #   ./scripts/benchmark.sh [runs=5] [idle-seconds=300]
 set -eu

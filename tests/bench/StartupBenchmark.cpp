@@ -1,7 +1,9 @@
-// Start-up and idle figures of the real program on a private X server with a tray host:
-// the time from start to the docked tray icon, the resident memory after start, and the CPU
-// time used while idle with one schedule entry on. Each figure is the median of several runs;
-// the program runs from a copied bundle whose action scripts only record.
+// Start-up and idle figures of the real program on a private X server with a tray host: the
+// time from start to the docked tray icon, the CPU time and the resident memory after start,
+// and the resident memory once the tray menu has been opened and closed, each beside the same
+// figure of a bare Qt tray program (the floor) with its ratio, and the CPU time used while idle
+// with one schedule entry on. Each figure is the median of several runs; the program runs from a
+// copied bundle whose action scripts only record.
 //
 //   startup_benchmark [runs=5] [idle-seconds=300]
 
@@ -71,6 +73,56 @@ struct Run
     double idleCpuStart = 0;
 };
 
+struct StartFigures
+{
+    std::vector<double> dockMs, rssMiB, cpuMs, menuRssMiB;
+};
+
+// Starts one program in a fresh session and takes its start-up figures: the time until its
+// tray icon docks, and two seconds later, once it is idle, its resident memory and the CPU
+// time it has used (which a busy machine stretches far less than the time to dock). False
+// when it did not dock.
+bool startAndMeasure(Run& run, const QString& executable, const QStringList& arguments,
+                     const QString& iconName, StartFigures& figures)
+{
+    run.session = std::make_unique<XSession>();
+    if (!run.session->isValid()) {
+        std::fprintf(stderr, "setup failed: %s\n", qPrintable(run.session->error()));
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    run.program = run.session->start(executable, arguments,
+                                     run.session->environment(run.bundle->configHome()));
+    const auto icon = run.session->waitForWindow(
+        iconName, [](const QRect& r) { return r.width() <= 64; }, 20000);
+    if (!icon) {
+        std::fprintf(stderr, "the tray icon of %s did not dock\n", qPrintable(executable));
+        return false;
+    }
+    figures.dockMs.push_back(double(clock.elapsed()));
+    QThread::sleep(2);
+    figures.rssMiB.push_back(statusKb(run.program->processId(), "VmRSS") / 1024.0);
+    figures.cpuMs.push_back(cpuMs(run.program->processId()));
+    // The first look at the menu lays out text, which loads the fonts: from then on both
+    // programs carry them. The right button opens the menu and Escape closes it, nothing chosen.
+    run.session->click(icon->geometry.center(), 3);
+    QThread::sleep(2);
+    run.session->key(QStringLiteral("Escape"));
+    QThread::sleep(1);
+    figures.menuRssMiB.push_back(statusKb(run.program->processId(), "VmRSS") / 1024.0);
+    return true;
+}
+
+void printFigure(const char* what, const std::vector<double>& ours, const std::vector<double>& bare,
+                 int decimals, const char* unit)
+{
+    const double a = median(ours), b = median(bare);
+    std::printf("%s: %.*f %s, bare tray %.*f %s, ratio %.2fx (medians of %zu: %s | %s)\n", what,
+                decimals, a, unit, decimals, b, unit, b > 0 ? a / b : 0.0, ours.size(),
+                qPrintable(list(ours, decimals)), qPrintable(list(bare, decimals)));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,34 +137,34 @@ int main(int argc, char** argv)
                                 "EverydayAction=2\nEverydayTime=" +
                                 due.toString(QStringLiteral("HHmm")).toLatin1() + "\n";
 
-    std::vector<double> dockMs, rssMiB, idleCpu;
+    StartFigures ours, bare;
+    std::vector<double> idleCpu;
     std::vector<Run> started;
     for (int i = 0; i < runs; ++i) {
-        Run run;
-        run.bundle = std::make_unique<BundleCopy>();
-        run.session = std::make_unique<XSession>();
-        if (!run.bundle->isValid() || !run.session->isValid()) {
-            std::fprintf(stderr, "setup failed: %s %s\n", qPrintable(run.bundle->error()),
-                         qPrintable(run.session->error()));
-            return 1;
+        // The two programs take turns going first, so a load that changes over the run
+        // weighs on both alike.
+        for (int turn = 0; turn < 2; ++turn) {
+            Run run;
+            run.bundle = std::make_unique<BundleCopy>();
+            if (!run.bundle->isValid()) {
+                std::fprintf(stderr, "setup failed: %s\n", qPrintable(run.bundle->error()));
+                return 1;
+            }
+            if ((turn + i) % 2 == 0) {
+                if (!startAndMeasure(run, QStringLiteral(VELLOMAR_BARE_TRAY),
+                                     {QStringLiteral("BareTray")}, QStringLiteral("^BareTray$"),
+                                     bare))
+                    return 1;
+                continue; // its session ends here
+            }
+            run.bundle->writeSettings(settings);
+            if (!startAndMeasure(run, run.bundle->executable(), {}, QStringLiteral("Vellomar"),
+                                 ours))
+                return 1;
+            run.idleCpuStart = cpuMs(run.program->processId());
+            run.idleSince.start();
+            started.push_back(std::move(run));
         }
-        run.bundle->writeSettings(settings);
-        QElapsedTimer clock;
-        clock.start();
-        run.program = run.session->start(run.bundle->executable(), {},
-                                         run.session->environment(run.bundle->configHome()));
-        const auto icon = run.session->waitForWindow(
-            QStringLiteral("Vellomar"), [](const QRect& r) { return r.width() <= 64; }, 20000);
-        if (!icon) {
-            std::fprintf(stderr, "the tray icon did not dock\n");
-            return 1;
-        }
-        dockMs.push_back(double(clock.elapsed()));
-        QThread::sleep(2);
-        rssMiB.push_back(statusKb(run.program->processId(), "VmRSS") / 1024.0);
-        run.idleCpuStart = cpuMs(run.program->processId());
-        run.idleSince.start();
-        started.push_back(std::move(run));
     }
     // The idle periods overlap, so the whole benchmark takes about one idle period.
     for (Run& run : started) {
@@ -124,10 +176,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "warning: an action script ran during the idle period\n");
     }
 
-    std::printf("start to docked tray icon: %.0f ms (median of %d: %s)\n", median(dockMs), runs,
-                qPrintable(list(dockMs, 0)));
-    std::printf("resident memory after start: %.1f MiB (median of %d: %s)\n", median(rssMiB), runs,
-                qPrintable(list(rssMiB, 1)));
+    printFigure("start to docked tray icon", ours.dockMs, bare.dockMs, 0, "ms");
+    printFigure("CPU time to start", ours.cpuMs, bare.cpuMs, 0, "ms");
+    printFigure("resident memory after start", ours.rssMiB, bare.rssMiB, 1, "MiB");
+    printFigure("resident memory once the menu was opened", ours.menuRssMiB, bare.menuRssMiB, 1,
+                "MiB");
     std::printf("CPU time over %d s idle with one entry on: %.0f ms (median of %d: %s)\n",
                 idleSeconds, median(idleCpu), runs, qPrintable(list(idleCpu, 0)));
     return 0;

@@ -1,6 +1,7 @@
 #include "schedule/PrefsWindow.h"
 
 #include "core/Pictures.h"
+#include "core/PowerAction.h"
 #include "framework/DesignPage.h"
 
 #include <QKeyEvent>
@@ -29,8 +30,10 @@ struct Place
 using BoxHandler = void (PrefsWindow::*)(QCheckBox*);
 using ButtonHandler = void (PrefsWindow::*)(QPushButton*);
 
-const QStringList kActionItems = {QStringLiteral("Shut down"), QStringLiteral("Restart"),
-                                  QStringLiteral("Sleep"), QStringLiteral("Log off")};
+// An action pop-up's index is the action's number.
+const QStringList kActionItems = {
+    PowerActions::Title(PowerAction::ShutDown), PowerActions::Title(PowerAction::Restart),
+    PowerActions::Title(PowerAction::Sleep), PowerActions::Title(PowerAction::LogOff)};
 const QStringList kAmPmItems = {QStringLiteral("AM"), QStringLiteral("PM")};
 const QStringList kMonthItems = {
     QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),

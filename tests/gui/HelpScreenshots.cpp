@@ -1,15 +1,20 @@
-// Takes pictures of the about window and of the two help messages for review; not a test.
-// Run under an X server: xvfb-run -a help_screenshots <folder>
+// Takes pictures of the about window, the help messages, an error box and the confirmation
+// window for review; not a test. No action can run: the platform is a recording stand-in.
+// Run under an X server: xvfb-run -a help_screenshots <folder> [<font family> <points>] [dark]
 
 #include "core/AboutWindow.h"
 #include "core/Globals.h"
+#include "core/ShutDownWindow.h"
 #include "framework/Application.h"
+#include "support/FakePlatform.h"
+#include "support/Looks.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -29,7 +34,9 @@ void pictureThenOk(const QString& name)
             QStringLiteral("import"),
             {QStringLiteral("-window"), QStringLiteral("root"), g_folder + u'/' + name + ".png"});
         window->grab().save(g_folder + u'/' + name + "-window.png");
-        if (auto* ok = window->findChild<QPushButton*>(QStringLiteral("btnOk")))
+        if (auto* confirmation = qobject_cast<ShutDownWindow*>(window))
+            confirmation->Close();
+        else if (auto* ok = window->findChild<QPushButton*>(QStringLiteral("btnOk")))
             ok->click();
     });
 }
@@ -39,7 +46,11 @@ void pictureThenOk(const QString& name)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    FakePlatform platform;
+    QTemporaryDir home; // settings of its own: no countdown, nothing of the user's read
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    ApplyLooksFromArguments(argc, argv);
     QDir().mkpath(g_folder);
     fw::Application::SetExecutableFileForTesting(
         QStringLiteral(VELLOMAR_BUNDLE_DIR "/Contents/bin/Vellomar"));
@@ -50,5 +61,14 @@ int main(int argc, char* argv[])
     Globals::ErrorMsg(QStringLiteral("User manual was not found, it is missing."));
     pictureThenOk(QStringLiteral("help-unable"));
     Globals::ErrorMsg(QStringLiteral("Unable to open the user manual."));
+    pictureThenOk(QStringLiteral("error-box"));
+    Globals::ErrorBox(QStringLiteral("Vellomar could not shut down this machine."));
+
+    ShutDownWindow& confirmation = fw::Window::Instance<ShutDownWindow>();
+    confirmation.ShutDownType = PowerActions::Number(PowerAction::ShutDown);
+    confirmation.stMsg()->setText(QStringLiteral("Do you want this machine to Shut Down?"));
+    confirmation.stCountDown()->setText(QStringLiteral("Automatic shut down in 44 secs"));
+    pictureThenOk(QStringLiteral("confirmation"));
+    confirmation.ShowModal();
     return 0;
 }

@@ -1,12 +1,12 @@
 // Takes pictures of both pages of the schedule window for review; not a test.
-// Run under an X server: xvfb-run -a schedule_screenshots <folder> [<font family> <points>]
-// A font given is set application-wide, as a desktop sets its own.
+// Run under an X server: xvfb-run -a schedule_screenshots <folder> [<font family> <points>] [dark]
 
 #include "schedule/PrefsWindow.h"
 
 #include "core/MenuBar1.h"
 
 #include "framework/Application.h"
+#include "support/Looks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,11 +21,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(folder);
-    if (argc > 3) {
-        QFont font(QString::fromLocal8Bit(argv[2]));
-        font.setPointSizeF(QString::fromLocal8Bit(argv[3]).toDouble());
-        QApplication::setFont(font);
-    }
+    ApplyLooksFromArguments(argc, argv);
 
     // A settings file of its own, with most entries ticked.
     QTemporaryDir home;

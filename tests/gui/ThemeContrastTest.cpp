@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
+
+#include "support/Looks.h"
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
@@ -44,29 +46,6 @@ double contrast(QRgb a, QRgb b)
     const double la = luminance(a);
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The dark palette many Qt programs give the Fusion style.
-QPalette darkPalette()
-{
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(53, 53, 53));
-    p.setColor(QPalette::WindowText, Qt::white);
-    p.setColor(QPalette::Base, QColor(25, 25, 25));
-    p.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
-    p.setColor(QPalette::ToolTipBase, Qt::white);
-    p.setColor(QPalette::ToolTipText, Qt::white);
-    p.setColor(QPalette::Text, Qt::white);
-    p.setColor(QPalette::Button, QColor(53, 53, 53));
-    p.setColor(QPalette::ButtonText, Qt::white);
-    p.setColor(QPalette::BrightText, Qt::red);
-    p.setColor(QPalette::Link, QColor(42, 130, 218));
-    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    p.setColor(QPalette::HighlightedText, Qt::black);
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(127, 127, 127));
-    return p;
 }
 
 QPalette lightPalette()
@@ -116,9 +95,9 @@ struct Theme
 
 const Theme kThemes[] = {
     {"light", &lightPalette, nullptr, false},
-    {"dark", &darkPalette, nullptr, true},
-    {"light-then-dark", &lightPalette, &darkPalette, true},
-    {"dark-then-light", &darkPalette, &lightPalette, false},
+    {"dark", &DarkPalette, nullptr, true},
+    {"light-then-dark", &lightPalette, &DarkPalette, true},
+    {"dark-then-light", &DarkPalette, &lightPalette, false},
 };
 
 class ThemeContrastTest : public SettingsTest
@@ -251,7 +230,7 @@ TEST_F(ThemeContrastTest, LinksKeepTheThemesLinkColourWhereItReads)
     for (const QLabel* link : {w.stEmail(), w.stURL()})
         EXPECT_EQ(link->palette().color(link->foregroundRole()), QColor(0x1a, 0x5f, 0xb4));
     // On the dark one it is lifted until it reads, and stays a blue.
-    QApplication::setPalette(darkPalette());
+    QApplication::setPalette(DarkPalette());
     QApplication::processEvents();
     for (const QLabel* link : {w.stEmail(), w.stURL()}) {
         const QColor colour = link->palette().color(link->foregroundRole());

@@ -56,8 +56,8 @@ TEST(InstalledProgramTest, RunsFromTheInstalledPlace)
     const QString resources = bundle + QStringLiteral("/Contents/Resources/");
     for (const char* file : {"App48.png", "menubar_colour.png", "10.png", "help.pdf"})
         EXPECT_TRUE(QFileInfo(resources + QString::fromLatin1(file)).size() > 0) << file;
-    for (int n : {168, 169, 170, 171}) {
-        const QString script = QStringLiteral("Scripts/%1.sh").arg(n);
+    for (const char* name : {"168", "169", "170", "171", "dbus-call"}) {
+        const QString script = QStringLiteral("Scripts/%1.sh").arg(QLatin1String(name));
         EXPECT_EQ(contents(resources + script),
                   contents(QStringLiteral(VELLOMAR_SOURCE_DIR "/Resources/") + script))
             << script.toStdString();

@@ -1,0 +1,73 @@
+# Shared by the action scripts, which source it from their own folder: calling a D-Bus method
+# with busctl, else gdbus, telling a refusal (final) from a tool or bus that is missing (try
+# the next one).
+
+have() {
+    command -v "$1" >/dev/null 2>&1
+}
+
+# How busctl and gdbus report a bus they could not connect to, as against an error reply.
+unreachable() {
+    case $1 in
+    'Failed to connect to bus'* | 'Failed to set bus address'* | 'Error connecting:'*) return 0 ;;
+    esac
+    return 1
+}
+
+# busctl_finds --system|--user NAME: 0 when NAME is on the bus, owned or activatable; 2 when it
+# is not or the bus is out of reach; 1 otherwise. busctl prints only the text of an error reply,
+# not its name, so a missing service is found out before the call rather than from its failure.
+busctl_finds() {
+    found=$(busctl "$1" call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
+        NameHasOwner s "$2" 2>&1)
+    case $found in
+    'b true') return 0 ;;
+    'b false')
+        found=$(busctl "$1" call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
+            ListActivatableNames 2>&1)
+        case "$found " in
+        'as '*" \"$2\" "*) return 0 ;;
+        'as '*) return 2 ;;
+        esac
+        ;;
+    esac
+    unreachable "$found" && return 2
+    printf '%s\n' "$found" >&2
+    return 1
+}
+
+# dbus_call system|session DEST PATH INTERFACE METHOD [SIGNATURE ARG GDBUS_ARG] calls with busctl,
+# else gdbus, and leaves the reply in $reply. 0: done; 2: no tool installed reached DEST; 1: an
+# error reply (a refusal, a cancelled password prompt, logind's own errors) or no reply in time,
+# which is final: asking again with the next tool would only ask the user again.
+dbus_call() {
+    if [ "$1" = system ]; then bus=--system; else bus=--user; fi
+    if have busctl; then
+        busctl_finds "$bus" "$2"
+        case $? in
+        0)
+            reply=$(busctl "$bus" call "$2" "$3" "$4" "$5" ${6:+"$6"} ${7:+"$7"} 2>&1) && return 0
+            if ! unreachable "$reply"; then
+                printf '%s\n' "$reply" >&2
+                return 1
+            fi
+            ;;
+        1) return 1 ;;
+        esac
+    fi
+    if have gdbus; then
+        reply=$(gdbus call --"$1" --interactive --dest "$2" --object-path "$3" \
+            --method "$4.$5" ${8:+"$8"} 2>&1) && return 0
+        case $reply in
+        *GDBus.Error:org.freedesktop.DBus.Error.ServiceUnknown:* | \
+            *GDBus.Error:org.freedesktop.DBus.Error.NameHasNoOwner:*) ;;
+        *)
+            if ! unreachable "$reply"; then
+                printf '%s\n' "$reply" >&2
+                return 1
+            fi
+            ;;
+        esac
+    fi
+    return 2
+}

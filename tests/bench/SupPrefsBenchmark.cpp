@@ -3,6 +3,7 @@
 // window saves. Run it on a disk, not on tmpfs: TMPDIR=/some/disk/folder suprefs_benchmark
 #include "core/SupPrefs.h"
 #include "framework/Application.h"
+#include "support/SavedKeys.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -18,18 +19,7 @@ static void saveScheduleWindow(benchmark::State& state, bool inOneBatch)
     fw::Application::SetExecutableFileForTesting(home.path() + QStringLiteral("/bin/Vellomar"));
     SupPrefs::WriteFirstRunDefaults();
 
-    QStringList keys = {"ShowPrefsOnStart", "Confirm",     "Beep",   "BeepMore",
-                        "AutoClose",        "Prevent",     "Cancel", "AskWhenManual",
-                        "AutoCloseMin",     "AutoCloseSec"};
-    for (const char* word : SupPrefs::kEntryWords) {
-        const QString x = QString::fromLatin1(word);
-        keys << x << x + "Action" << x + "Time";
-        if (x == "On")
-            keys << "OnDay"
-                 << "OnMonth"
-                 << "OnYear";
-    }
-    keys << "AddToLogInItems";
+    const QStringList keys = SavedKeys();
     int round = 0;
     for (auto _ : state) {
         const QString value = QString::number(++round % 2);

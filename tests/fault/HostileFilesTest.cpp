@@ -4,6 +4,7 @@
 // that must end on its own, in good time, without crashing; then nothing of the user's may be
 // lost or written over.
 #include "core/SupPrefs.h"
+#include "support/SavedKeys.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -23,24 +24,6 @@
 
 namespace {
 
-// The keys the schedule window's save writes: every key but FirstTime.
-QStringList savedKeys()
-{
-    QStringList keys = {"ShowPrefsOnStart", "Confirm",     "Beep",   "BeepMore",
-                        "AutoClose",        "Prevent",     "Cancel", "AskWhenManual",
-                        "AutoCloseMin",     "AutoCloseSec"};
-    for (const char* word : SupPrefs::kEntryWords) {
-        const QString x = QString::fromLatin1(word);
-        keys << x << x + "Action" << x + "Time";
-        if (x == "On")
-            keys << "OnDay"
-                 << "OnMonth"
-                 << "OnYear";
-    }
-    keys << "AddToLogInItems";
-    return keys;
-}
-
 QString savedValue(const QString& key)
 {
     return "saved " + key;
@@ -52,7 +35,7 @@ void useLikeTheProgram()
 {
     if (SupPrefs::PrefFileName().isEmpty())
         SupPrefs::WriteFirstRunDefaults();
-    const QStringList keys = savedKeys();
+    const QStringList keys = SavedKeys();
     for (int load = 0; load < 2; ++load) {
         for (const QString& key : keys)
             SupPrefs::GetPref(key);
@@ -171,7 +154,7 @@ void expectOnlyTheSettingsFile(HostileFilesTest& t)
 // Every saved key reads as saved, and the user's own records are still there.
 void expectSavedOver(HostileFilesTest& t, const std::vector<std::pair<QString, QString>>& kept)
 {
-    for (const QString& key : savedKeys())
+    for (const QString& key : SavedKeys())
         EXPECT_EQ(SupPrefs::GetPref(key), savedValue(key)) << key.toStdString();
     for (const auto& [key, value] : kept)
         EXPECT_EQ(SupPrefs::GetPref(key), value) << key.toStdString();

@@ -1,32 +1,20 @@
 #include "framework/Date.h"
+#include "support/DateText.h"
 #include "support/MockClock.h"
 
 #include <gtest/gtest.h>
 
 using fw::Date;
 
-namespace {
-
-QString show(const Date& d)
-{
-    return QStringLiteral("%1-%2-%3 %4:%5:%6")
-        .arg(d.Year())
-        .arg(d.Month())
-        .arg(d.Day())
-        .arg(d.Hour())
-        .arg(d.Minute())
-        .arg(d.Second());
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(DateTest, NewDateReadsTheInstalledClock)
 {
     MockClock clock(QDateTime(QDate(2031, 7, 4), QTime(23, 59, 58)));
     const Date d;
-    EXPECT_EQ(show(d), "2031-7-4 23:59:58");
+    EXPECT_EQ(DateText(d), "2031-7-4 23:59:58");
     clock.advanceSeconds(3);
-    EXPECT_EQ(show(Date()), "2031-7-5 0:0:1");
+    EXPECT_EQ(DateText(Date()), "2031-7-5 0:0:1");
 }
 
 TEST(DateTest, OutOfRangeFieldsCarryAtOnce)
@@ -54,18 +42,18 @@ TEST(DateTest, OutOfRangeFieldsCarryAtOnce)
     for (const Case& c : cases) {
         Date d(2026, 4, 15, 10, 30, 20);
         c.apply(d);
-        EXPECT_EQ(show(d), c.expected) << c.what;
+        EXPECT_EQ(DateText(d), c.expected) << c.what;
     }
 }
 
 TEST(DateTest, LeapDaysFollowTheYear)
 {
     Date d(2024, 2, 29);
-    EXPECT_EQ(show(d), "2024-2-29 0:0:0");
+    EXPECT_EQ(DateText(d), "2024-2-29 0:0:0");
     d.SetYear(2023);
-    EXPECT_EQ(show(d), "2023-3-1 0:0:0");
-    EXPECT_EQ(show(Date(1900, 2, 29)), "1900-3-1 0:0:0");
-    EXPECT_EQ(show(Date(2000, 2, 29)), "2000-2-29 0:0:0");
+    EXPECT_EQ(DateText(d), "2023-3-1 0:0:0");
+    EXPECT_EQ(DateText(Date(1900, 2, 29)), "1900-3-1 0:0:0");
+    EXPECT_EQ(DateText(Date(2000, 2, 29)), "2000-2-29 0:0:0");
 }
 
 TEST(DateTest, DayOfWeekCountsFromSunday)
@@ -84,6 +72,6 @@ TEST(DateTest, TotalSecondsCountFrom1904)
     const Date a(2026, 12, 31, 23, 59, 30);
     Date b = a;
     b.SetTotalSeconds(a.TotalSeconds() + 45);
-    EXPECT_EQ(show(b), "2027-1-1 0:0:15");
+    EXPECT_EQ(DateText(b), "2027-1-1 0:0:15");
     EXPECT_DOUBLE_EQ(b.TotalSeconds() - a.TotalSeconds(), 45);
 }

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "framework/Date.h"
 #include "framework/Text.h"
+#include "support/DateText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +20,6 @@ constexpr qint64 kMax64 = std::numeric_limits<qint64>::max();
 constexpr qint64 kMin64 = std::numeric_limits<qint64>::min();
 constexpr int kMaxInt = std::numeric_limits<int>::max();
 constexpr int kMinInt = std::numeric_limits<int>::min();
-
-QString show(const Date& d)
-{
-    return QStringLiteral("%1-%2-%3 %4:%5:%6")
-        .arg(d.Year())
-        .arg(d.Month())
-        .arg(d.Day())
-        .arg(d.Hour())
-        .arg(d.Minute())
-        .arg(d.Second());
-}
 
 Date with(const std::function<void(Date&)>& change)
 {
@@ -105,7 +95,7 @@ TEST(NumberExtremesTest, DateArithmeticClampsInsteadOfOverflowing)
         {"SetTotalSeconds -1e300", with([](Date& d) { d.SetTotalSeconds(-1e300); }), kFirst},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(show(c.date).toStdString(), c.expected) << c.what;
+        EXPECT_EQ(DateText(c.date).toStdString(), c.expected) << c.what;
         EXPECT_TRUE(std::isfinite(c.date.TotalSeconds())) << c.what;
     }
 }

@@ -99,9 +99,11 @@ QProcessEnvironment XSession::environment(const QString& configHome) const
 }
 
 QProcess* XSession::spawn(const QString& program, const QStringList& arguments,
-                          const QProcessEnvironment& environment)
+                          const QProcessEnvironment& environment,
+                          QProcess::ProcessChannelMode channels)
 {
     auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(channels); // binds only before start()
     process->setProcessEnvironment(environment);
     process->setStandardInputFile(QProcess::nullDevice());
     process->start(program, arguments);
@@ -113,9 +115,8 @@ QProcess* XSession::spawn(const QString& program, const QStringList& arguments,
 QProcess* XSession::start(const QString& program, const QStringList& arguments,
                           const QProcessEnvironment& environment)
 {
-    QProcess* p = spawn(program, arguments, environment);
-    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    return p;
+    // The program's warnings and crash reports go straight to the test's log.
+    return spawn(program, arguments, environment, QProcess::ForwardedErrorChannel);
 }
 
 std::optional<QString> XSession::readLine(QProcess* process, int timeoutMs)

@@ -52,7 +52,8 @@ public:
     // The environment for a program in this session, with its own settings folder.
     QProcessEnvironment environment(const QString& configHome) const;
 
-    // Starts a program (owned by the session; stopped with it unless it ended before).
+    // Starts a program (owned by the session; stopped with it unless it ended before). Its
+    // standard error goes to the test's own.
     QProcess* start(const QString& program, const QStringList& arguments,
                     const QProcessEnvironment& environment);
 
@@ -81,7 +82,8 @@ public:
 
 private:
     QProcess* spawn(const QString& program, const QStringList& arguments,
-                    const QProcessEnvironment& environment);
+                    const QProcessEnvironment& environment,
+                    QProcess::ProcessChannelMode channels = QProcess::SeparateChannels);
     std::optional<QString> readLine(QProcess* process, int timeoutMs);
 
     QTemporaryDir m_runtime;

@@ -6,10 +6,18 @@
 #include <QPixmap>
 
 #include <iterator>
+#include <vector>
 
 namespace Pictures {
 
 namespace {
+
+// The caches that hold a picture, so tests can empty them.
+std::vector<QPixmap**>& filledCaches()
+{
+    static std::vector<QPixmap**> caches;
+    return caches;
+}
 
 // Loads into the cache only while it is empty; a picture once read is never read again. The
 // pictures are deliberately never freed: they must outlive every window, and a pixmap must not
@@ -21,14 +29,25 @@ const QPixmap* cached(QPixmap*& cache, const char* fileName)
         if (!resources.isEmpty()) {
             const QString path = resources + u'/' + QLatin1String(fileName);
             QPixmap picture;
-            if (QFileInfo(path).isFile() && picture.load(path))
+            if (QFileInfo(path).isFile() && picture.load(path)) {
                 cache = new QPixmap(picture);
+                filledCaches().push_back(&cache);
+            }
         }
     }
     return cache;
 }
 
 } // namespace
+
+void ForgetForTesting()
+{
+    for (QPixmap** cache : filledCaches()) {
+        delete *cache;
+        *cache = nullptr;
+    }
+    filledCaches().clear();
+}
 
 const QPixmap* App48()
 {

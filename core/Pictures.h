@@ -16,4 +16,7 @@ inline constexpr int kStatusIconSizes[] = {16, 22, 24, 32, 48, 64};
 // The status-bar picture in one of those sizes; nullptr for any other size.
 const QPixmap* menubar_colour(int size);
 
+// Empties every cache, so that each test case starts as the program does.
+void ForgetForTesting();
+
 } // namespace Pictures

@@ -1,3 +1,5 @@
+#include "core/Pictures.h"
+#include "framework/Window.h"
 #include "support/ModalDriver.h"
 
 #include <QApplication>
@@ -8,14 +10,19 @@
 namespace {
 
 // Each case cleans up what it started, so the cases of one program pass together as well as
-// alone: pollers still waiting for a modal window end with their case, and a quit asked for
-// outside the event loop (a shut down carried out by a case) would otherwise make every later
-// modal wait return at once; a short run of the main loop clears it.
+// alone: its windows close, the pictures it loaded are forgotten, pollers still waiting for a
+// modal window end, and a quit asked for outside the event loop (an action a case carried out)
+// is cleared; Qt would otherwise make every later modal wait return at once.
 class CleanUpAfterEachCase : public ::testing::EmptyTestEventListener
 {
     void OnTestEnd(const ::testing::TestInfo&) override
     {
         dropPendingModalPollers();
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<fw::Window*>(widget); window && !window->isClosed())
+                window->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Pictures::ForgetForTesting();
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
     }

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include <algorithm>
 #include <optional>
 
 namespace fw {
@@ -206,18 +207,9 @@ void Window::ShowModal()
     modalWindows().append(this);
     Show();
     QEventLoop loop;
-    m_modalLoops.append(&loop);
     showings().append({this, &loop});
-    QPointer<Window> self(this);
     loop.exec(QEventLoop::DialogExec);
-    for (int i = 0; i < showings().size(); ++i) {
-        if (showings().at(i).loop == &loop) {
-            showings().removeAt(i);
-            break;
-        }
-    }
-    if (self)
-        self->m_modalLoops.removeOne(&loop);
+    showings().removeIf([&loop](const Showing& s) { return s.loop == &loop; });
 }
 
 void Window::Hide()
@@ -301,18 +293,14 @@ bool Window::IsBlocked() const
 
 void Window::quitModalLoops()
 {
-    for (QEventLoop* loop : std::as_const(m_modalLoops))
-        loop->quit();
-    // The showings nested above this window's own cannot outlast it: their callers get control
-    // back now, so that this window's caller goes on at once. Their windows stay up and modal.
+    // This window's showings end, and so do those nested above its first one: they cannot
+    // outlast it, so their callers get control back now and this window's caller goes on at
+    // once. Their windows stay up and modal.
     const QList<Showing>& list = showings();
-    for (int i = 0; i < list.size(); ++i) {
-        if (list.at(i).window == this) {
-            for (int j = i + 1; j < list.size(); ++j)
-                list.at(j).loop->quit();
-            break;
-        }
-    }
+    const auto first = std::find_if(list.cbegin(), list.cend(),
+                                    [this](const Showing& s) { return s.window == this; });
+    for (auto it = first; it != list.cend(); ++it)
+        it->loop->quit();
 }
 
 void Window::endModal()

@@ -8,7 +8,6 @@
 #include <typeinfo>
 
 class QAbstractButton;
-class QEventLoop;
 class QMenuBar;
 
 namespace fw {
@@ -134,7 +133,6 @@ private:
     Design m_design;
     QString m_className;
     QList<QPointer<QObject>> m_controls;
-    QList<QEventLoop*> m_modalLoops;
     bool m_placed = false;
     bool m_closed = false;
     int m_contentTop = 0;

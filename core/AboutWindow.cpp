@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -85,16 +84,6 @@ QColor readableLinkColour(const QPalette& palette, QPalette::ColorGroup group)
         colour = QColor(mix(link.red(), text.red(), step), mix(link.green(), text.green(), step),
                         mix(link.blue(), text.blue(), step));
     return colour;
-}
-
-// Texts beside the picture end before it; the copyright line runs below it.
-constexpr int kTextColumnRight = 333 - 8;
-
-void widenToFit(QLabel* label, int maxRight)
-{
-    const int needed = QFontMetrics(label->font()).horizontalAdvance(label->text()) + 2;
-    if (needed > label->width())
-        label->resize(qMin(needed, maxRight - label->x()), label->height());
 }
 
 } // namespace
@@ -206,12 +195,6 @@ void AboutWindow::Event_Open()
     stVersion()->setText(QStringLiteral("Version ") + Globals::GetVersionStr());
     stEmail()->setText(MakerInfo::kEmailAddress);
     stURL()->setText(MakerInfo::kWebAddress);
-
-    // The design's boxes were measured for another system's font; a text that comes out wider
-    // here widens its box, up to the picture's column, rather than being cut off.
-    for (QLabel* label : {stProgramName(), stVersion(), stEmail(), stURL()})
-        widenToFit(label, kTextColumnRight);
-    widenToFit(stCopyright(), width() - 20);
 }
 
 bool AboutWindow::eventFilter(QObject* watched, QEvent* event)

@@ -52,7 +52,24 @@ protected:
         return entry;
     }
 
+    // From now on every error box is noted and answered with OK; the texts in order.
+    const QStringList& answerErrorBoxes()
+    {
+        QObject::connect(&m_boxWatch, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<NotifyBoxWindow*>(QApplication::activeModalWidget())) {
+                m_boxes.append(box->stMsg()->text());
+                box->btnOk()->click();
+            }
+        });
+        m_boxWatch.start(10);
+        return m_boxes;
+    }
+
     FakePlatform platform;
+
+private:
+    QTimer m_boxWatch;
+    QStringList m_boxes;
 };
 
 TEST_F(StatusMenuTest, FirstStartWritesDefaultsAndBuildsTheStatusMenu)
@@ -155,15 +172,7 @@ TEST_F(StatusMenuTest, ATrayThatComesUpLateIsWaitedFor)
         platform.statusItemAvailable = true;
     });
     // Any message window would be the no-tray road: note it and close it.
-    QStringList boxes;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<NotifyBoxWindow*>(QApplication::activeModalWidget())) {
-            boxes.append(box->stMsg()->text());
-            box->btnOk()->click();
-        }
-    });
-    watch.start(10);
+    const QStringList& boxes = answerErrorBoxes();
     const int code = runInEventLoop([&] { app.Event_Open(); });
     EXPECT_EQ(code, kNotQuit);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
@@ -182,15 +191,7 @@ TEST_F(StatusMenuTest, AQuitWhileWaitingForATrayShowsNoBox)
     App app;
     // A scheduled shut down, for one, quits the program while it waits.
     QTimer::singleShot(500, [] { fw::Application::Quit(0); });
-    QStringList boxes;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<NotifyBoxWindow*>(QApplication::activeModalWidget())) {
-            boxes.append(box->stMsg()->text());
-            box->btnOk()->click();
-        }
-    });
-    watch.start(10);
+    const QStringList& boxes = answerErrorBoxes();
     QElapsedTimer clock;
     clock.start();
     const int code = runInEventLoop([&] { app.Event_Open(); });

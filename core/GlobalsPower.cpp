@@ -65,9 +65,9 @@ void confirm(PowerAction action, bool manual, const QString& word)
     window.ShowModal();
 }
 
-// Runs the action's script and waits for it in the event loop; true when it did its work.
-// Requests that come meanwhile are dropped.
-bool carryOut(PowerAction action)
+// Runs the action's script and waits for it in the event loop; its exit code, 0 when it did
+// its work. Requests that come meanwhile are dropped.
+int carryOut(PowerAction action)
 {
     struct Running
     {
@@ -77,15 +77,15 @@ bool carryOut(PowerAction action)
     const QVariantList none;
     switch (action) {
     case PowerAction::ShutDown:
-        return AS_shutdown(none) == 0;
+        return AS_shutdown(none);
     case PowerAction::Restart:
-        return AS_restart(none) == 0;
+        return AS_restart(none);
     case PowerAction::Sleep:
-        return AS_sleep(none) == 0;
+        return AS_sleep(none);
     case PowerAction::LogOff:
-        return AS_logoff(none) == 0;
+        return AS_logoff(none);
     }
-    return false;
+    return -1;
 }
 
 // What follows a carried-out action: the program ends with the machine going down, and stays
@@ -139,8 +139,11 @@ void HandlePower(PowerAction action, bool manual)
     ShuttingDown = false;
 
     if (GoAhead) {
-        const bool done = carryOut(action);
-        afterAction(action, done);
+        const int code = carryOut(action);
+        // The program quit while the script ran: nothing is left to report or hide.
+        if (code == fw::Platform::kLeftRunning)
+            return;
+        afterAction(action, code == 0);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/MenuBar1.h"
 
 #include "framework/Application.h"
+#include "framework/Window.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -135,9 +136,12 @@ bool MenuBar1::eventFilter(QObject* watched, QEvent* event)
     // has the keyboard. Qt::ApplicationShortcut would not do: Qt takes a shortcut only while a
     // widget its action sits on is visible and enabled, and the bar sits on the schedule
     // window, which is hidden most of the time.
+    // A question takes no key at all: a Ctrl+Q meant for another program must not answer it.
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
-        if (w->isWindow() && w != this && !qobject_cast<QMenu*>(w)) {
+        auto* window = qobject_cast<fw::Window*>(w);
+        if (w->isWindow() && w != this && !qobject_cast<QMenu*>(w) &&
+            !(window && window->IsQuestion())) {
             for (QMenu* menu : findChildren<QMenu*>())
                 for (QAction* action : menu->actions())
                     if (!action->shortcut().isEmpty() && !w->actions().contains(action))

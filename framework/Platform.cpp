@@ -1,16 +1,19 @@
 #include "framework/Platform.h"
 
 #include "framework/Application.h"
+#include "framework/EventWait.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QFileInfo>
+#include <QList>
 #include <QProcess>
 #include <QSystemTrayIcon>
 
 #include <canberra.h>
+
+#include <memory>
 
 namespace fw {
 
@@ -52,6 +55,20 @@ bool playBell()
                            "Vellomar confirmation", nullptr) == CA_SUCCESS;
 }
 
+// Keeps a script that outlives the program's wait. Deleting its QProcess would kill it; the
+// list keeps it reachable until it ends, or until the program has gone.
+void leaveRunning(std::unique_ptr<QProcess> process)
+{
+    static QList<QProcess*> running;
+    QProcess* p = process.release();
+    p->disconnect();
+    running.append(p);
+    QObject::connect(p, &QProcess::finished, [p] {
+        running.removeAll(p);
+        p->deleteLater();
+    });
+}
+
 } // namespace
 
 Platform& Platform::instance()
@@ -88,27 +105,31 @@ int Platform::RunScript(int number, const QStringList& parameters)
     const QString script = resources + QStringLiteral("/Scripts/%1.sh").arg(number);
     if (!QFileInfo(script).isFile())
         return -1;
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
     // Waits in the event loop: a script may sit behind a password prompt for as long as the user
-    // likes, and the tray menu and the windows must stay alive meanwhile.
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop,
-                     [&loop](QProcess::ProcessError error) {
+    // likes, and the tray menu and the windows must stay alive meanwhile. Windows opened
+    // meanwhile hand control back once it ends (EventWait).
+    EventWait wait(EventWait::Holding);
+    QObject::connect(process.get(), &QProcess::finished, [&wait] { wait.End(); });
+    QObject::connect(process.get(), &QProcess::errorOccurred,
+                     [&wait](QProcess::ProcessError error) {
                          if (error == QProcess::FailedToStart)
-                             loop.quit();
+                             wait.End();
                      });
-    process.start(QStringLiteral("/bin/sh"), QStringList{script} + parameters);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec();
-    // The loop also ends when the program quits; the script's outcome is still awaited then.
-    if (process.state() != QProcess::NotRunning)
-        process.waitForFinished(-1);
-    if (process.error() == QProcess::FailedToStart)
+    process->start(QStringLiteral("/bin/sh"), QStringList{script} + parameters);
+    if (process->state() != QProcess::NotRunning)
+        wait.Run();
+    if (process->state() != QProcess::NotRunning) {
+        // The program quits meanwhile. The script goes on by itself, neither awaited nor
+        // killed half-way: it may be asking for the very action.
+        leaveRunning(std::move(process));
+        return kLeftRunning;
+    }
+    if (process->error() == QProcess::FailedToStart)
         return -1;
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
 }
 
 bool Platform::StatusItemAvailable()

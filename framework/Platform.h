@@ -25,8 +25,10 @@ public:
     // Hands a web or mail address, or a local file URL, to the desktop's default handler.
     virtual bool OpenUrl(const QUrl& url);
     // Runs the bundle's action script of this number and waits for it in the event loop; its
-    // exit code, or -1 when it is missing, could not run or crashed.
+    // exit code, -1 when it is missing, could not run or crashed, or kLeftRunning when the
+    // program quit while it ran (the script goes on by itself).
     virtual int RunScript(int number, const QStringList& parameters);
+    static constexpr int kLeftRunning = -2;
     // Whether the desktop offers a tray for a status item.
     virtual bool StatusItemAvailable();
 };

@@ -1,11 +1,11 @@
 #include "framework/Window.h"
 
+#include "framework/EventWait.h"
 #include "framework/TextFit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -24,25 +24,20 @@ QHash<QString, QPointer<Window>>& registry()
     return windows;
 }
 
-// The modal showings in progress, oldest first, each with the event loop it waits in.
-struct Showing
-{
-    QPointer<Window> window;
-    QEventLoop* loop;
-};
-
-QList<Showing>& showings()
-{
-    static QList<Showing> list;
-    return list;
-}
-
 // The windows shown modally and still up, oldest first. A window stays here, and modal, when
 // its showing handed control back early (see ShowModal) and leaves when it is hidden or closed.
 QList<QPointer<Window>>& modalWindows()
 {
     static QList<QPointer<Window>> list;
     return list;
+}
+
+// A question stays above the program's windows opened after it, so it is seen until answered.
+void raiseQuestions(const Window* except)
+{
+    for (const QPointer<Window>& w : std::as_const(modalWindows()))
+        if (w && w != except && w->IsQuestion() && w->isVisible())
+            w->raise();
 }
 
 // Keeps input away from the program's windows under the active modal one. Application modality
@@ -87,6 +82,7 @@ public:
             if (Window* modal = Window::ActiveModal()) {
                 modal->raise();
                 modal->activateWindow();
+                raiseQuestions(modal);
             }
         }
         return true;
@@ -137,7 +133,7 @@ Window::Window(const Design& design) : QWidget(nullptr, flagsFor(design)), m_des
 
 Window::~Window()
 {
-    quitModalLoops();
+    EventWait::EndAll(this);
     modalWindows().removeAll(this);
     if (!m_className.isEmpty() && registry().value(m_className) == this)
         registry().remove(m_className);
@@ -180,6 +176,7 @@ void Window::Show()
     FitText(*this);
     raise();
     activateWindow();
+    raiseQuestions(this);
 }
 
 void Window::ShowModal()
@@ -187,13 +184,19 @@ void Window::ShowModal()
     if (m_closed)
         return;
     installModalGuard();
-    // The newest modal window must not be covered by an older one of the program: a floating
-    // confirmation, or a dialog that the window manager keeps over its group.
+    // The newest modal window must not be covered by an older one of the program (a dialog
+    // that the window manager keeps over its group); a question keeps its place above it.
     bool overOthers = false;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && qobject_cast<Window*>(w) && w->isVisible())
+    bool questionUp = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* other = qobject_cast<Window*>(w);
+        if (other && other != this && other->isVisible()) {
             overOthers = true;
-    const bool onTop = flagsFor(m_design).testFlag(Qt::WindowStaysOnTopHint) || overOthers;
+            questionUp = questionUp || (other->IsQuestion() && modalWindows().contains(other));
+        }
+    }
+    const bool onTop =
+        flagsFor(m_design).testFlag(Qt::WindowStaysOnTopHint) || (overOthers && !questionUp);
     if (!isVisible() || windowModality() != Qt::WindowModal) {
         // Flags and modality only take effect when the window is shown anew. The modality
         // names the window as modal to Qt and to the window manager; it blocks nothing itself,
@@ -206,16 +209,16 @@ void Window::ShowModal()
     modalWindows().removeAll(this);
     modalWindows().append(this);
     Show();
-    QEventLoop loop;
-    showings().append({this, &loop});
-    loop.exec(QEventLoop::DialogExec);
-    showings().removeIf([&loop](const Showing& s) { return s.loop == &loop; });
+    // The caller of a question waits for its answer; other callers may go on early (see
+    // EventWait).
+    EventWait wait(IsQuestion() ? EventWait::Holding : EventWait::Yielding, this);
+    wait.Run();
 }
 
 void Window::Hide()
 {
     hide();
-    quitModalLoops();
+    EventWait::EndAll(this);
     endModal();
 }
 
@@ -227,7 +230,7 @@ void Window::Close()
     Event_Close();
     registry().remove(m_className);
     hide();
-    quitModalLoops();
+    EventWait::EndAll(this);
     endModal();
     // Deferred: the handler that asked for the close may still be running on this window.
     deleteLater();
@@ -288,19 +291,15 @@ QList<Window*> Window::ShownWindows()
 bool Window::IsBlocked() const
 {
     const Window* modal = ActiveModal();
-    return modal && modal != this;
+    if (!modal || modal == this)
+        return false;
+    // A question shown modally takes its answer whatever window was opened after it.
+    return !(IsQuestion() && modalWindows().contains(this));
 }
 
-void Window::quitModalLoops()
+bool Window::IsQuestion() const
 {
-    // This window's showings end, and so do those nested above its first one: they cannot
-    // outlast it, so their callers get control back now and this window's caller goes on at
-    // once. Their windows stay up and modal.
-    const QList<Showing>& list = showings();
-    const auto first = std::find_if(list.cbegin(), list.cend(),
-                                    [this](const Showing& s) { return s.window == this; });
-    for (auto it = first; it != list.cend(); ++it)
-        it->loop->quit();
+    return m_design.frame == GlobalFloating;
 }
 
 void Window::endModal()
@@ -313,6 +312,7 @@ void Window::endModal()
     if (Window* next = ActiveModal(); next && hadFocus) {
         next->raise();
         next->activateWindow();
+        raiseQuestions(next);
     }
 }
 
@@ -336,7 +336,7 @@ void Window::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     if (!event->spontaneous()) {
-        quitModalLoops();
+        EventWait::EndAll(this);
         endModal();
     }
 }

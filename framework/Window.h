@@ -52,9 +52,9 @@ public:
     // Shows the window modally and returns once it has been hidden or closed, by whatever
     // handler; the event loop and its timers run on meanwhile. Input to the program's other
     // windows is blocked while it is up, but they stay enabled: their timers, their looks and
-    // their Push go on. A showing that ends under a newer one does not wait for it: the newer
-    // showings hand control back to their callers and their windows stay up, still modal, so
-    // that the older caller (the dispatcher under a countdown) carries on at once.
+    // their Push go on. A wait that ends under this showing (a question answered, a script
+    // ended) does not wait for it: this showing hands control back to its caller and its
+    // window stays up, still modal (see EventWait). A question's showing is never handed back.
     void ShowModal();
     void Show();
     void Hide();
@@ -84,8 +84,12 @@ public:
     // The program's windows that are up, bottom to top: those shown without modality first,
     // then the modal ones in the order they were shown, so that the active modal one is last.
     static QList<Window*> ShownWindows();
-    // True while a modal window other than this one is up, so this one takes no input.
+    // True while a modal window other than this one is up, so this one takes no input; a
+    // question shown modally is never blocked by the windows opened after it.
     bool IsBlocked() const;
+    // A floating window is a question the program waits on: it stays above the program's
+    // other windows and answerable until it is answered.
+    bool IsQuestion() const;
 
     // Takes the application's menu bar. Where the desktop has a global menu bar it shows there;
     // otherwise it stands above the content area, which keeps its size and its coordinates.
@@ -126,7 +130,6 @@ protected:
 private:
     void registerAs(const char* className);
     static Window* lookup(const char* className);
-    void quitModalLoops();
     void endModal();
     void place();
 

@@ -4,11 +4,14 @@
 
 #include "gui/PrefsWindowFixture.h"
 
+#include "core/AboutWindow.h"
 #include "core/NotifyBoxWindow.h"
 #include "framework/Application.h"
 #include "support/BundleCopy.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -36,6 +39,31 @@ protected:
     QString workFile(const char* name) const
     {
         return bundle.workPath() + u'/' + QString::fromLatin1(name);
+    }
+
+    // A script that says it has started, waits until the test lets it go (at most half a
+    // minute or so, so that a broken wait fails instead of hanging), notes that it ran, then
+    // ends with the tail.
+    void setWaitingScript(int number, const char* tail = "")
+    {
+        bundle.setScript(number, QStringLiteral("touch '%1'\n"
+                                                "i=0\n"
+                                                "while [ ! -e '%2' ] && [ $i -lt 600 ]; do\n"
+                                                "  sleep 0.05; i=$((i + 1))\n"
+                                                "done\n"
+                                                "echo %3 >> '%4'\n")
+                                         .arg(started(), release())
+                                         .arg(number)
+                                         .arg(workFile("scripts.log"))
+                                         .toUtf8() +
+                                     tail);
+    }
+    QString started() const { return workFile("started"); }
+    QString release() const { return workFile("release"); }
+    void letTheScriptGo() const
+    {
+        QFile f(release());
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     }
 
     BundleCopy bundle;
@@ -106,18 +134,7 @@ TEST_F(ActionScriptTest, WhileAScriptRunsTimersFireAndFurtherRequestsAreDropped)
                   "Everyday=True\nEverydayAction=0\nEverydayTime=0931\n");
     PrefsWindow& prefs = window(); // the scheduler starts at 09:30:00
 
-    // The sleep script says it has started, then waits until the test lets it go (at most
-    // half a minute or so, so that a broken wait fails instead of hanging).
-    const QString started = workFile("started");
-    const QString release = workFile("release");
-    bundle.setScript(170, QStringLiteral("touch '%1'\n"
-                                         "i=0\n"
-                                         "while [ ! -e '%2' ] && [ $i -lt 600 ]; do\n"
-                                         "  sleep 0.05; i=$((i + 1))\n"
-                                         "done\n"
-                                         "echo 170 >> '%3'\n")
-                              .arg(started, release, workFile("scripts.log"))
-                              .toUtf8());
+    setWaitingScript(170);
 
     int ticks = 0;
     QTimer ticker;
@@ -127,7 +144,7 @@ TEST_F(ActionScriptTest, WhileAScriptRunsTimersFireAndFurtherRequestsAreDropped)
     bool sawScriptRunning = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (sawScriptRunning || !QFile::exists(started))
+        if (sawScriptRunning || !QFile::exists(started()))
             return;
         sawScriptRunning = true;
         EXPECT_TRUE(Globals::RunningAction);
@@ -138,8 +155,7 @@ TEST_F(ActionScriptTest, WhileAScriptRunsTimersFireAndFurtherRequestsAreDropped)
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         const int before = ticks;
         EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > before + 3; }, 10000));
-        QFile f(release);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        letTheScriptGo();
     });
     watch.start(10);
 
@@ -149,6 +165,155 @@ TEST_F(ActionScriptTest, WhileAScriptRunsTimersFireAndFurtherRequestsAreDropped)
     EXPECT_EQ(bundle.scriptsRun(), QStringList{"170"});
     EXPECT_FALSE(Globals::RunningAction);
     EXPECT_EQ(fw::Window::Find<PrefsWindow>(), &prefs);
+}
+
+// Fault: a window opened from the tray while a script ran put its own wait on top of the
+// dispatcher's, so nothing followed the script's end (no error box, no hiding, no quitting)
+// and every request was dropped until that window was closed.
+enum class After { GoesOn, ErrorBox, Quits };
+
+struct MeanwhileCase
+{
+    const char* name;
+    PowerAction action;
+    const char* tail; // how the script ends once let go
+    bool preferences; // else the about box is opened meanwhile
+    After after;
+};
+
+void PrintTo(const MeanwhileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WindowOpenedMeanwhileTest : public ActionScriptTest,
+                                  public ::testing::WithParamInterface<MeanwhileCase>
+{
+protected:
+    void TearDown() override
+    {
+        for (fw::Window* w : std::initializer_list<fw::Window*>{fw::Window::Find<NotifyBoxWindow>(),
+                                                                fw::Window::Find<AboutWindow>()})
+            if (w)
+                w->Close();
+        ActionScriptTest::TearDown();
+    }
+};
+
+const MeanwhileCase kMeanwhileCases[] = {
+    {"SleepUnderAbout", PowerAction::Sleep, "", false, After::GoesOn},
+    {"SleepUnderPreferences", PowerAction::Sleep, "", true, After::GoesOn},
+    {"FailedLogOffUnderAbout", PowerAction::LogOff, "exit 1\n", false, After::ErrorBox},
+    {"RestartUnderAbout", PowerAction::Restart, "", false, After::Quits},
+};
+
+TEST_P(WindowOpenedMeanwhileTest, TheDispatcherGoesOnWhenTheScriptEnds)
+{
+    const MeanwhileCase& c = GetParam();
+    const int number = PowerActions::ScriptNumber(c.action);
+    setWaitingScript(number, c.tail);
+    window(); // the scheduler runs
+
+    // Once the script runs, the window is opened from the tray and left up; then the script
+    // is let go.
+    QPointer<fw::Window> later;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!QFile::exists(started()))
+            return;
+        watch.stop();
+        if (c.preferences) {
+            window().LoadEverything();
+            later = &window();
+        } else {
+            later = &fw::Window::Instance<AboutWindow>();
+        }
+        QTimer::singleShot(0, [this] { letTheScriptGo(); });
+        later->ShowModal();
+    });
+    watch.start(10);
+
+    // The error box is answered; the about box stays up all along.
+    QString shown;
+    bool laterUpAtTheBox = false;
+    QTimer boxWatch;
+    QObject::connect(&boxWatch, &QTimer::timeout, [&] {
+        NotifyBoxWindow* box = fw::Window::Find<NotifyBoxWindow>();
+        if (!box || !box->Visible())
+            return;
+        boxWatch.stop();
+        shown = box->stMsg()->text();
+        laterUpAtTheBox = later && later->Visible();
+        box->btnOk()->click();
+    });
+    boxWatch.start(10);
+
+    // Should the dispatcher wait for the window, the window is closed after a while so that
+    // the test fails instead of hanging.
+    bool waitedForTheWindow = false;
+    QTimer::singleShot(40000, [&] {
+        waitedForTheWindow = true;
+        if (later)
+            later->Hide();
+    });
+
+    const int code = runInEventLoop([&] { Globals::HandlePower(c.action, true); });
+
+    EXPECT_FALSE(waitedForTheWindow) << "the dispatcher waited for the window opened meanwhile";
+    EXPECT_EQ(bundle.scriptsRun(), QStringList{QString::number(number)});
+    EXPECT_FALSE(Globals::RunningAction);
+    ASSERT_FALSE(later.isNull());
+    switch (c.after) {
+    case After::GoesOn:
+        EXPECT_EQ(code, kNotQuit);
+        // A sleep hides the schedule window; the about box stays up.
+        EXPECT_EQ(later->Visible(), !c.preferences);
+        // A request from the menu is taken at once.
+        EXPECT_EQ(runInEventLoop([] { Globals::HandlePower(PowerAction::LogOff, true); }),
+                  kNotQuit);
+        EXPECT_EQ(bundle.scriptsRun(),
+                  QStringList({QString::number(number),
+                               QString::number(PowerActions::ScriptNumber(PowerAction::LogOff))}));
+        break;
+    case After::ErrorBox:
+        EXPECT_EQ(code, kNotQuit);
+        EXPECT_EQ(shown, PowerActions::FailureMessage(c.action));
+        EXPECT_TRUE(laterUpAtTheBox);
+        break;
+    case After::Quits:
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(later->Visible());
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowOpenedMeanwhileTest, ::testing::ValuesIn(kMeanwhileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Fault: Quit while a script ran froze the program until the script ended.
+TEST_F(ActionScriptTest, QuitWhileAScriptRunsQuitsAtOnceAndTheScriptGoesOn)
+{
+    setWaitingScript(170);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!QFile::exists(started()))
+            return;
+        watch.stop();
+        Globals::DoQuit();
+    });
+    watch.start(10);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const int code = runInEventLoop([] { Globals::HandlePower(PowerAction::Sleep, true); });
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(elapsed.elapsed(), 10000) << "the program waited for the script";
+    EXPECT_EQ(fw::Window::Find<NotifyBoxWindow>(), nullptr) << "no failure to report";
+
+    // The script was neither killed nor cut short: let go, it finishes.
+    EXPECT_TRUE(bundle.scriptsRun().isEmpty());
+    letTheScriptGo();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bundle.scriptsRun() == QStringList{"170"}; }, 20000));
 }
 
 } // namespace

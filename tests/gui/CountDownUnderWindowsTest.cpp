@@ -6,6 +6,7 @@
 #include "core/ShutDownWindow.h"
 #include "framework/Timer.h"
 #include "gui/PrefsWindowFixture.h"
+#include "support/WindowClicks.h"
 
 #include <QPointer>
 #include <QtTest>
@@ -135,8 +136,7 @@ TEST_P(CountDownUnderWindowsTest, RunsTheActionOnTimeAndLeavesTheOtherWindowUsab
         ASSERT_EQ(top.data(), opened.last().data());
         auto* ok = top->findChild<QPushButton*>(QStringLiteral("btnOk"));
         ASSERT_NE(ok, nullptr);
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
-                          ok->mapTo(top, ok->rect().center()));
+        clickThroughWindow(ok);
         EXPECT_TRUE(QTest::qWaitFor([&] { return top.isNull() || top->isClosed(); }, 5000));
     }
     watchdog.stop();

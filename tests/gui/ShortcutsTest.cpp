@@ -5,6 +5,7 @@
 
 #include "core/AboutWindow.h"
 #include "core/MenuBar1.h"
+#include "core/ShutDownWindow.h"
 
 #include <QAction>
 #include <QTest>
@@ -56,6 +57,30 @@ TEST_F(ShortcutsTest, CtrlQReachesQuitFromEveryWindow)
         EXPECT_EQ(quits, 1);
         w->Hide();
     }
+}
+
+// Fault: Ctrl+Q, given to every window, reached a question that had taken the focus and quit
+// the program, dropping a scheduled shut down even with Prevent on.
+TEST_F(ShortcutsTest, NoShortcutAnswersAQuestion)
+{
+    writeSettings("Confirm=True\nPrevent=True\n");
+    bool questionStayed = false;
+    onNextModal([&](QWidget* w) {
+        auto* question = qobject_cast<ShutDownWindow*>(w);
+        ASSERT_NE(question, nullptr);
+        question->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(question));
+        QTest::keyClick(question->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        QTimer::singleShot(0, question, [&, question] {
+            questionStayed = question->Visible() && Globals::ShuttingDown;
+            question->btnOk()->click();
+        });
+    });
+    const int code = runInEventLoop([] { Globals::HandlePower(PowerAction::ShutDown, false); });
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(questionStayed);
+    EXPECT_EQ(platform.scripts, QList<int>{PowerActions::ScriptNumber(PowerAction::ShutDown)});
+    EXPECT_EQ(code, 0) << "the shut down carried out ends the program";
 }
 
 } // namespace

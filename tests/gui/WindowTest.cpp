@@ -1,5 +1,6 @@
 #include "framework/Window.h"
 #include "framework/Timer.h"
+#include "support/WindowClicks.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -54,7 +55,14 @@ protected:
 class OtherWindow : public fw::Window
 {
 public:
-    OtherWindow() : Window({150, 80, Window::GlobalFloating, Window::MainScreen}) {}
+    OtherWindow() : Window({150, 80, Window::Sheet, Window::MainScreen}) {}
+};
+
+// A floating window: a question the program waits on.
+class QuestionWindow : public fw::Window
+{
+public:
+    QuestionWindow() : Window({150, 80, Window::GlobalFloating, Window::MainScreen}) {}
 };
 
 // A document window, as the schedule window is, with a button that counts its pushes.
@@ -72,14 +80,6 @@ public:
     int pushes = 0;
 };
 
-// A click through the window system, where a blocked window must not see it.
-void clickThroughWindow(QWidget* control)
-{
-    QWidget* window = control->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                      control->mapTo(window, control->rect().center()));
-}
-
 void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -94,6 +94,8 @@ protected:
         if (auto* w = fw::Window::Find<ProbeWindow>())
             w->Close();
         if (auto* w = fw::Window::Find<OtherWindow>())
+            w->Close();
+        if (auto* w = fw::Window::Find<QuestionWindow>())
             w->Close();
         if (auto* w = fw::Window::Find<CounterWindow>())
             w->Close();
@@ -184,6 +186,40 @@ TEST_F(WindowTest, AShowingThatEndsUnderANewerOneReturnsAtOnce)
     EXPECT_EQ(QApplication::activeModalWidget(), &inner);
     inner.Close();
     EXPECT_EQ(fw::Window::ActiveModal(), nullptr);
+}
+
+// A question's caller needs its answer: an older window closed meanwhile does not take the
+// question's showing with it, and the question takes input over a window opened after it.
+TEST_F(WindowTest, AQuestionsShowingIsNeverHandedBack)
+{
+    ProbeWindow& older = fw::Window::Instance<ProbeWindow>();
+    QuestionWindow& question = fw::Window::Instance<QuestionWindow>();
+    OtherWindow& newer = fw::Window::Instance<OtherWindow>();
+    QStringList order;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] {
+                EXPECT_EQ(fw::Window::ActiveModal(), &newer);
+                EXPECT_FALSE(question.IsBlocked());
+                EXPECT_TRUE(older.IsBlocked());
+                older.Hide();
+                newer.Hide();
+                QTimer::singleShot(0, [&] {
+                    order << "question still up";
+                    EXPECT_TRUE(question.Visible());
+                    question.Hide();
+                });
+            });
+            newer.ShowModal();
+            order << "newer returned";
+        });
+        question.ShowModal();
+        order << "question returned";
+    });
+    older.ShowModal();
+    order << "older returned";
+    EXPECT_EQ(order, QStringList({"newer returned", "question still up", "question returned",
+                                  "older returned"}));
 }
 
 TEST_F(WindowTest, TimersKeepFiringDuringShowModal)

@@ -376,9 +376,11 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
             ('LXQt', ('gdbus',), 'empty', 'logind', TERMINATE, []),
             # names that must not be taken as commands or file patterns
             ('$(touch pwned):*:GNOME;touch pwned', ('busctl',), 'empty', 'logind', TERMINATE, []),
-            # no session bus to reach, then no system bus either
-            ('GNOME', BOTH, 'none', 'logind', TERMINATE, []),
-            ('GNOME', BOTH, 'none', 'none', [], ['loginctl terminate-session auto']),
+            # no session bus to reach, then no system bus either, and no desktop that names a
+            # session manager
+            (None, BOTH, 'none', 'logind', TERMINATE, []),
+            ('sway', ('busctl',), 'none', 'logind', TERMINATE, []),
+            (None, ('gdbus',), 'none', 'none', [], ['loginctl terminate-session auto']),
             # no bus tool, and no desktop that has a session manager
             (None, (), 'empty', 'logind', [], ['loginctl terminate-session auto']),
         ]
@@ -437,6 +439,35 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
                 self.assertNotEqual(result.stderr, '')  # the reason is shown
                 self.assertEqual(self.calls(), calls)
                 self.assertEqual(self.stubs_run(), stubs)
+
+    def test_log_off_never_ends_the_session_when_the_session_manager_is_out_of_reach(self):
+        """The desktop names a session manager but no bus tool reaches the session bus: that
+        manager may well run there, so the log-off fails rather than throw work away."""
+        cases = [
+            # (desktop, tools, system bus, missing stubs)
+            ('GNOME', BOTH, 'logind', ()),
+            ('ubuntu:GNOME', ('gdbus',), 'logind', ()),
+            ('X-Cinnamon', ('busctl',), 'logind', ()),
+            ('MATE', BOTH, 'logind', ()),
+            ('KDE', ('gdbus',), 'logind', ()),
+            ('XFCE', BOTH, 'logind', ()),
+            ('XFCE', ('busctl',), 'logind', ('xfce4-session-logout',)),
+            ('LXQt', BOTH, 'logind', ()),
+            ('sway:LXQt', ('gdbus',), 'logind', ('lxqt-leave',)),
+            # nor when logind could not be asked either: no loginctl
+            ('GNOME', BOTH, 'none', ()),
+            ('KDE', ('busctl',), 'none', ()),
+        ]
+        for desktop, tools, system_bus, missing in cases:
+            with self.subTest(desktop=desktop, tools=tools, system_bus=system_bus,
+                              missing=missing):
+                self.reset()
+                result = self.run_script(168, tools, desktop=desktop, session_bus='none',
+                                         system_bus=system_bus, missing=missing)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn('session bus', result.stderr)
+                self.assertEqual(self.calls(), [])
+                self.assertEqual(self.stubs_run(), [])
 
     def test_arguments_change_nothing(self):
         for number, expected in [(171, [('logind', 'PowerOff', [True])]), (168, TERMINATE)]:

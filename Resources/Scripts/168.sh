@@ -2,7 +2,8 @@
 # Logs the user off: asks the desktop's own session manager, chosen by XDG_CURRENT_DESKTOP
 # (which only picks among the fixed commands below). Only when no known session manager is
 # running does it have systemd-logind end this session, since that throws away unsaved work; a
-# session manager that refuses, or a log-out the user cancels, ends the script with status 1.
+# session manager that refuses, a log-out the user cancels, or the desktop's session manager
+# out of reach (no bus tool reaches the session bus) ends the script with status 1.
 # A tool is passed over only when it is missing or cannot reach the bus. Takes no arguments and
 # reads no input.
 
@@ -10,14 +11,16 @@
 case $0 in */*) here=${0%/*} ;; *) here=. ;; esac
 . "$here/dbus-call.sh" || exit 1
 
-# Whether one of the bus NAMEs has an owner on the session bus; an answer that cannot be read
-# counts as yes. A session bus out of reach has none: every known session manager lives on it.
+# Whether one of the bus NAMEs has an owner on the session bus: 0 yes, 1 no, 2 the session bus
+# is out of reach of every bus tool, so nothing can be told. An answer that cannot be read
+# counts as yes.
 manager_running() {
     for name in "$@"; do
         dbus_call session org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
             NameHasOwner s "$name" "'$name'"
         case $?:$reply in
-        '0:b false' | '0:(false,)' | 2:*) ;;
+        '0:b false' | '0:(false,)') ;;
+        2:*) return 2 ;;
         *) return 0 ;;
         esac
     done
@@ -105,14 +108,24 @@ for desktop in "$@"; do
     named=yes
 done
 
+status=2
 if have busctl || have gdbus; then
-    if manager_running org.gnome.SessionManager org.kde.ksmserver org.kde.Shutdown \
-        org.xfce.SessionManager org.lxqt.session; then
-        echo 'A session manager is running that could not be asked to log off.' >&2
+    manager_running org.gnome.SessionManager org.kde.ksmserver org.kde.Shutdown \
+        org.xfce.SessionManager org.lxqt.session
+    status=$?
+fi
+case $status in
+0)
+    echo 'A session manager is running that could not be asked to log off.' >&2
+    exit 1
+    ;;
+2)
+    # The desktop's session manager may well run on the bus that could not be reached.
+    if [ -n "$named" ]; then
+        echo 'Neither busctl nor gdbus can reach the session bus to ask the session manager' \
+            'to log off.' >&2
         exit 1
     fi
-elif [ -n "$named" ]; then
-    echo 'Neither busctl nor gdbus is there to ask the session manager to log off.' >&2
-    exit 1
-fi
+    ;;
+esac
 logind_terminate

@@ -2,6 +2,14 @@
 # with busctl, else gdbus, telling a refusal (final) from a tool or bus that is missing (try
 # the next one).
 
+# How long, in seconds, a call waits for its answer. A call may raise a polkit password prompt,
+# which takes as long as the user needs: the tools' own 25 s would give up while it is still on
+# screen (and logind may act anyway), so the wait is long. VELLOMAR_CALL_TIMEOUT shortens it.
+call_timeout=${VELLOMAR_CALL_TIMEOUT:-600}
+case $call_timeout in
+'' | 0* | *[!0-9]*) call_timeout=600 ;;
+esac
+
 have() {
     command -v "$1" >/dev/null 2>&1
 }
@@ -38,15 +46,16 @@ busctl_finds() {
 
 # dbus_call system|session DEST PATH INTERFACE METHOD [SIGNATURE ARG GDBUS_ARG] calls with busctl,
 # else gdbus, and leaves the reply in $reply. 0: done; 2: no tool installed reached DEST; 1: an
-# error reply (a refusal, a cancelled password prompt, logind's own errors) or no reply in time,
-# which is final: asking again with the next tool would only ask the user again.
+# error reply (a refusal, a cancelled password prompt, logind's own errors) or no reply within
+# call_timeout, which is final: asking again with the next tool would only ask the user again.
 dbus_call() {
     if [ "$1" = system ]; then bus=--system; else bus=--user; fi
     if have busctl; then
         busctl_finds "$bus" "$2"
         case $? in
         0)
-            reply=$(busctl "$bus" call "$2" "$3" "$4" "$5" ${6:+"$6"} ${7:+"$7"} 2>&1) && return 0
+            reply=$(busctl "$bus" --timeout="$call_timeout" call "$2" "$3" "$4" "$5" \
+                ${6:+"$6"} ${7:+"$7"} 2>&1) && return 0
             if ! unreachable "$reply"; then
                 printf '%s\n' "$reply" >&2
                 return 1
@@ -56,8 +65,8 @@ dbus_call() {
         esac
     fi
     if have gdbus; then
-        reply=$(gdbus call --"$1" --interactive --dest "$2" --object-path "$3" \
-            --method "$4.$5" ${8:+"$8"} 2>&1) && return 0
+        reply=$(gdbus call --"$1" --interactive --timeout "$call_timeout" --dest "$2" \
+            --object-path "$3" --method "$4.$5" ${8:+"$8"} 2>&1) && return 0
         case $reply in
         *GDBus.Error:org.freedesktop.DBus.Error.ServiceUnknown:* | \
             *GDBus.Error:org.freedesktop.DBus.Error.NameHasNoOwner:*) ;;

@@ -4,7 +4,8 @@ buses: systemd-logind on a private system bus; the GNOME, KDE, Xfce and LXQt ses
 a private session bus (the "desktop" bus), beside an empty session bus and an address where no
 bus listens; a logind that never answers (silent_service.py) on buses of its own. systemctl,
 loginctl and the session tools are recording stubs, and PATH holds nothing else (plus the
-busctl/gdbus a case allows), so no real power action can happen.
+busctl/gdbus a case allows, or wrappers of them that note their arguments), so no real power
+action can happen.
 
 Usage: test_power_scripts.py <folder with 168.sh .. 171.sh> [unittest options]
 """
@@ -16,6 +17,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import dbus
@@ -32,6 +34,8 @@ STUBS = ['systemctl', 'loginctl', 'xfce4-session-logout', 'lxqt-leave']
 BOTH = ('busctl', 'gdbus')
 POWER = [(171, 'PowerOff', 'poweroff'), (169, 'Reboot', 'reboot'), (170, 'Suspend', 'suspend')]
 TERMINATE = [('logind', 'GetSession', ['auto']), ('session', 'Terminate', [])]
+# The wait for an answer when nothing shortens it, in seconds: time for a password prompt.
+LONG_WAIT = 600
 
 # Error replies a power request or a log-out can get: polkit said no or its prompt was
 # dismissed or could not be shown, logind is busy, the service went away without answering.
@@ -138,6 +142,7 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix='power-scripts-')
         self.stub_log = os.path.join(self.work, 'stubs.log')
+        self.tool_log = os.path.join(self.work, 'tools.log')
         self.reset()
 
     def tearDown(self):
@@ -147,8 +152,9 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
         """Forgets what the mocks and stubs saw."""
         for obj in self.mocks.values():
             obj.ClearCalls(dbus_interface=dbusmock.MOCK_IFACE)
-        if os.path.exists(self.stub_log):
-            os.remove(self.stub_log)
+        for log in (self.stub_log, self.tool_log):
+            if os.path.exists(log):
+                os.remove(log)
 
     @contextlib.contextmanager
     def replaced(self, mock, interface, method, in_sig, out_sig, code, restore=''):
@@ -162,9 +168,11 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
                           dbus_interface=dbusmock.MOCK_IFACE)
 
     def run_script(self, number, tools=BOTH, desktop=None, system_bus='logind', session_bus='empty',
-                   args=(), failing=(), missing=(), timeout=60):
+                   args=(), failing=(), missing=(), timeout=60, call_timeout=None):
         """Runs one script with only the stubs (FAILING ones exit 1, MISSING ones are left out)
-        and the allowed bus tools on PATH, on the private buses named."""
+        and the allowed bus tools on PATH, on the private buses named. Each bus tool is a
+        wrapper that notes its arguments in the tools' log before it runs the real one.
+        CALL_TIMEOUT, when given, shortens the scripts' wait for an answer."""
         run_dir = tempfile.mkdtemp(dir=self.work)
         stub_dir = os.path.join(run_dir, 'stubs')
         tool_dir = os.path.join(run_dir, 'tools')
@@ -178,7 +186,13 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
                     f.write(f'echo "{name}: refused in the test" >&2\nexit 1\n')
             os.chmod(path, 0o755)
         for name in tools:
-            os.symlink(shutil.which(name, path='/usr/bin:/bin'), os.path.join(tool_dir, name))
+            path = os.path.join(tool_dir, name)
+            with open(path, 'w') as f:
+                # one line per run: the tool's name and arguments, each ended by a unit separator
+                f.write(f'#!/bin/sh\nprintf \'%s\\037\' {name} "$@" >> "{self.tool_log}"\n'
+                        f'echo >> "{self.tool_log}"\n'
+                        f'exec {shutil.which(name, path="/usr/bin:/bin")} "$@"\n')
+            os.chmod(path, 0o755)
         env = {
             'PATH': f'{stub_dir}:{tool_dir}',
             'HOME': self.work,
@@ -188,6 +202,8 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
         }
         if desktop is not None:
             env['XDG_CURRENT_DESKTOP'] = desktop
+        if call_timeout is not None:
+            env['VELLOMAR_CALL_TIMEOUT'] = str(call_timeout)
         return subprocess.run(['/bin/sh', os.path.join(SCRIPTS, f'{number}.sh'), *args], env=env,
                               cwd=self.work, stdin=subprocess.DEVNULL, capture_output=True,
                               text=True, timeout=timeout)
@@ -198,6 +214,25 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
         for name, obj in self.mocks.items():
             for _, method, args in obj.GetCalls(dbus_interface=dbusmock.MOCK_IFACE):
                 seen.append((name, str(method), [plain(a) for a in args]))
+        return seen
+
+    def waits(self):
+        """The seconds each bus tool was told to wait for the answer of a call to a service
+        other than the bus itself, as (tool, destination, seconds or None for the tool's own
+        default)."""
+        seen = []
+        with open(self.tool_log) as f:
+            runs = [line.split('\037')[:-1] for line in f.read().splitlines()]
+        for tool, *args in runs:
+            if tool == 'busctl':
+                options = [a for a in args if a.startswith('-')]
+                dest = [a for a in args if not a.startswith('-')][1]
+                wait = [a.split('=', 1)[1] for a in options if a.startswith('--timeout=')]
+            else:
+                dest = args[args.index('--dest') + 1]
+                wait = [args[i + 1] for i, a in enumerate(args) if a in ('--timeout', '-t')]
+            if dest != 'org.freedesktop.DBus':
+                seen.append((tool, dest, int(wait[-1]) if wait else None))
         return seen
 
     def stubs_run(self):
@@ -243,7 +278,8 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
                             self.assertEqual(self.stubs_run(), [])
 
     def test_a_power_action_without_an_answer_is_not_asked_again(self):
-        """logind takes the call and never answers: the tool's own timeout ends it, for good."""
+        """logind takes the call and never answers: the scripts' wait, shortened here, ends it,
+        for good."""
         runs = []
         for tools in [BOTH, ('gdbus',)]:
             folder = tempfile.mkdtemp(dir=self.work)
@@ -259,17 +295,52 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
             self.buses[f'silent {tools}'] = address
             self.addCleanup(self.buses.pop, f'silent {tools}')
             runs.append((tools, log))
-        # Both wait out the tools' own timeout (25 s) at the same time.
+        def timed(tools):
+            start = time.monotonic()
+            result = self.run_script(171, tools, system_bus=f'silent {tools}', timeout=240,
+                                     call_timeout=wait)
+            return result, time.monotonic() - start
+
+        # Both wait at the same time; a wait the tools did not take would show as their own 25 s.
+        wait = 3
         with concurrent.futures.ThreadPoolExecutor() as pool:
-            results = [pool.submit(self.run_script, 171, tools, system_bus=f'silent {tools}',
-                                   timeout=240) for tools, _ in runs]
+            results = [pool.submit(timed, tools) for tools, _ in runs]
             for (tools, log), result in zip(runs, results):
                 with self.subTest(tools=tools):
-                    result = result.result()
+                    result, took = result.result()
                     self.assertNotEqual(result.returncode, 0)
+                    self.assertGreaterEqual(took, wait)
+                    self.assertLess(took, 20)
                     with open(log) as f:
                         self.assertEqual(f.read().splitlines(), [f'{MANAGER}.PowerOff'])
         self.assertEqual(self.stubs_run(), [])
+
+    def test_calls_that_may_ask_for_a_password_wait_long_for_the_answer(self):
+        """Unless shortened, every call to logind or a session manager waits ten minutes, not
+        the tools' own 25 s that would end it while a password prompt is still on screen."""
+        cases = [
+            # (script, desktop, tools, session bus, waits)
+            (171, None, BOTH, 'empty', [('busctl', LOGIND, LONG_WAIT)]),
+            (169, None, ('gdbus',), 'empty', [('gdbus', LOGIND, LONG_WAIT)]),
+            (170, None, ('busctl',), 'empty', [('busctl', LOGIND, LONG_WAIT)]),
+            (168, 'GNOME', BOTH, 'desktop',
+             [('busctl', 'org.gnome.SessionManager', LONG_WAIT)]),
+            (168, 'KDE', ('gdbus',), 'desktop', [('gdbus', 'org.kde.Shutdown', LONG_WAIT)]),
+            (168, None, BOTH, 'empty', [('busctl', LOGIND, LONG_WAIT)] * 2),
+            (168, None, ('gdbus',), 'empty', [('gdbus', LOGIND, LONG_WAIT)] * 2),
+        ]
+        for number, desktop, tools, session_bus, waits in cases:
+            for call_timeout, expected in [(None, waits),
+                                           # not a number of seconds: the long wait stays
+                                           ('0', waits), ('5s', waits),
+                                           (7, [(t, d, 7) for t, d, _ in waits])]:
+                with self.subTest(script=number, desktop=desktop, tools=tools,
+                                  call_timeout=call_timeout):
+                    self.reset()
+                    result = self.run_script(number, tools, desktop=desktop,
+                                             session_bus=session_bus, call_timeout=call_timeout)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(self.waits(), expected)
 
     def test_log_off_asks_the_desktops_session_manager(self):
         cases = [
@@ -305,9 +376,11 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
             ('LXQt', ('gdbus',), 'empty', 'logind', TERMINATE, []),
             # names that must not be taken as commands or file patterns
             ('$(touch pwned):*:GNOME;touch pwned', ('busctl',), 'empty', 'logind', TERMINATE, []),
-            # no session bus to reach, then no system bus either
-            ('GNOME', BOTH, 'none', 'logind', TERMINATE, []),
-            ('GNOME', BOTH, 'none', 'none', [], ['loginctl terminate-session auto']),
+            # no session bus to reach, then no system bus either, and no desktop that names a
+            # session manager
+            (None, BOTH, 'none', 'logind', TERMINATE, []),
+            ('sway', ('busctl',), 'none', 'logind', TERMINATE, []),
+            (None, ('gdbus',), 'none', 'none', [], ['loginctl terminate-session auto']),
             # no bus tool, and no desktop that has a session manager
             (None, (), 'empty', 'logind', [], ['loginctl terminate-session auto']),
         ]
@@ -366,6 +439,35 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
                 self.assertNotEqual(result.stderr, '')  # the reason is shown
                 self.assertEqual(self.calls(), calls)
                 self.assertEqual(self.stubs_run(), stubs)
+
+    def test_log_off_never_ends_the_session_when_the_session_manager_is_out_of_reach(self):
+        """The desktop names a session manager but no bus tool reaches the session bus: that
+        manager may well run there, so the log-off fails rather than throw work away."""
+        cases = [
+            # (desktop, tools, system bus, missing stubs)
+            ('GNOME', BOTH, 'logind', ()),
+            ('ubuntu:GNOME', ('gdbus',), 'logind', ()),
+            ('X-Cinnamon', ('busctl',), 'logind', ()),
+            ('MATE', BOTH, 'logind', ()),
+            ('KDE', ('gdbus',), 'logind', ()),
+            ('XFCE', BOTH, 'logind', ()),
+            ('XFCE', ('busctl',), 'logind', ('xfce4-session-logout',)),
+            ('LXQt', BOTH, 'logind', ()),
+            ('sway:LXQt', ('gdbus',), 'logind', ('lxqt-leave',)),
+            # nor when logind could not be asked either: no loginctl
+            ('GNOME', BOTH, 'none', ()),
+            ('KDE', ('busctl',), 'none', ()),
+        ]
+        for desktop, tools, system_bus, missing in cases:
+            with self.subTest(desktop=desktop, tools=tools, system_bus=system_bus,
+                              missing=missing):
+                self.reset()
+                result = self.run_script(168, tools, desktop=desktop, session_bus='none',
+                                         system_bus=system_bus, missing=missing)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn('session bus', result.stderr)
+                self.assertEqual(self.calls(), [])
+                self.assertEqual(self.stubs_run(), [])
 
     def test_arguments_change_nothing(self):
         for number, expected in [(171, [('logind', 'PowerOff', [True])]), (168, TERMINATE)]:

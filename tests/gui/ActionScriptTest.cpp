@@ -3,6 +3,7 @@
 // further requests. The copy's scripts only record or wait; none asks for a power action.
 
 #include "gui/PrefsWindowFixture.h"
+#include "support/OpenWindows.h"
 
 #include "core/AboutWindow.h"
 #include "core/NotifyBoxWindow.h"
@@ -192,10 +193,7 @@ class WindowOpenedMeanwhileTest : public ActionScriptTest,
 protected:
     void TearDown() override
     {
-        for (fw::Window* w : std::initializer_list<fw::Window*>{fw::Window::Find<NotifyBoxWindow>(),
-                                                                fw::Window::Find<AboutWindow>()})
-            if (w)
-                w->Close();
+        closeOpenWindows<NotifyBoxWindow, AboutWindow>();
         ActionScriptTest::TearDown();
     }
 };

@@ -6,6 +6,7 @@
 #include "core/ShutDownWindow.h"
 #include "framework/Timer.h"
 #include "gui/PrefsWindowFixture.h"
+#include "support/OpenWindows.h"
 #include "support/WindowClicks.h"
 
 #include <QPointer>
@@ -56,11 +57,7 @@ class CountDownUnderWindowsTest : public PrefsWindowFixture,
 protected:
     void TearDown() override
     {
-        for (fw::Window* w : std::initializer_list<fw::Window*>{fw::Window::Find<NotifyWindow>(),
-                                                                fw::Window::Find<AboutWindow>(),
-                                                                fw::Window::Find<ShutDownWindow>()})
-            if (w)
-                w->Close();
+        closeOpenWindows<NotifyWindow, AboutWindow, ShutDownWindow>();
         PrefsWindowFixture::TearDown();
     }
 

@@ -5,6 +5,7 @@
 #include "core/AboutWindow.h"
 #include "core/ShutDownWindow.h"
 #include "gui/PrefsWindowFixture.h"
+#include "support/OpenWindows.h"
 #include "support/WindowClicks.h"
 
 #include <QPointer>
@@ -32,11 +33,7 @@ protected:
     void TearDown() override
     {
         watchdog.stop();
-        for (fw::Window* w : std::initializer_list<fw::Window*>{fw::Window::Find<NotifyWindow>(),
-                                                                fw::Window::Find<AboutWindow>(),
-                                                                fw::Window::Find<ShutDownWindow>()})
-            if (w)
-                w->Close();
+        closeOpenWindows<NotifyWindow, AboutWindow, ShutDownWindow>();
         PrefsWindowFixture::TearDown();
     }
 

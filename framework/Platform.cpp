@@ -63,10 +63,8 @@ void leaveRunning(std::unique_ptr<QProcess> process)
     QProcess* p = process.release();
     p->disconnect();
     running.append(p);
-    QObject::connect(p, &QProcess::finished, [p] {
-        running.removeAll(p);
-        p->deleteLater();
-    });
+    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    QObject::connect(p, &QObject::destroyed, [p] { running.removeAll(p); });
 }
 
 } // namespace

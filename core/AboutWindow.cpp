@@ -25,7 +25,9 @@ fw::Window::Design aboutDesign()
 }
 
 // The design's font sizes are pixel sizes: set in pixels rather than points, the texts keep
-// their proportion to the fixed label boxes whatever the screen's dots per inch.
+// their proportion to the label boxes whatever the screen's dots per inch. The window's text
+// fitting scales them with the boxes to the desktop's font, and lifts any that would read
+// smaller than it.
 QFont designFont(int pixelSize, bool bold = false, bool underline = false)
 {
     QFont font = QApplication::font();

@@ -1,5 +1,6 @@
 #include "framework/DesignPage.h"
 
+#include "framework/TextFit.h"
 #include "framework/Window.h"
 
 namespace fw {
@@ -7,7 +8,17 @@ namespace fw {
 void DesignPage::place(QWidget* control, const QRect& designRect)
 {
     m_design.append({control, designRect});
-    control->setGeometry(designRect.translated(-origin()));
+    m_origin = origin();
+    control->setGeometry(ScaledRect(designRect, m_scale).translated(-m_origin));
+}
+
+void DesignPage::setScale(double scale)
+{
+    m_scale = scale;
+    m_origin = origin();
+    for (const auto& [control, rect] : std::as_const(m_design))
+        if (control)
+            control->setGeometry(ScaledRect(rect, scale).translated(-m_origin));
 }
 
 void DesignPage::moveEvent(QMoveEvent* event)
@@ -37,9 +48,13 @@ QPoint DesignPage::origin() const
 void DesignPage::relayout()
 {
     const QPoint o = origin();
+    const QPoint by = m_origin - o;
+    m_origin = o;
+    if (by.isNull())
+        return;
     for (const auto& [control, rect] : std::as_const(m_design))
         if (control)
-            control->move(rect.topLeft() - o);
+            control->move(control->pos() + by);
 }
 
 } // namespace fw

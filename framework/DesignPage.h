@@ -9,7 +9,8 @@
 namespace fw {
 
 // A tab page whose controls are placed in the coordinates of the window's content area:
-// wherever the style puts the page, each control stays where the design has it in the window.
+// wherever the style puts the page, each control stays where the design (at the window's
+// scale) has it in the window.
 class DesignPage : public QWidget
 {
 public:
@@ -17,6 +18,9 @@ public:
 
     // Takes the control's design rectangle, in the window's content area.
     void place(QWidget* control, const QRect& designRect);
+    // Lays every control out at its design rectangle times the scale, and keeps the scale for
+    // the places it keeps them at.
+    void setScale(double scale);
 
 protected:
     void moveEvent(QMoveEvent* event) override;
@@ -26,10 +30,13 @@ protected:
 private:
     // The page's place in the window's content area, which design coordinates count from.
     QPoint origin() const;
-    // Places only: a control may have grown to show its text in full.
+    // Follows the page when it moves in the window. Places only, and by how far the page moved:
+    // a control may have grown, or moved along, to show a text in full.
     void relayout();
 
     QList<QPair<QPointer<QWidget>, QRect>> m_design;
+    double m_scale = 1.0;
+    QPoint m_origin; // where the controls were last placed from
 };
 
 } // namespace fw

@@ -1,10 +1,14 @@
 #include "framework/TextFit.h"
 
+#include "framework/DesignPage.h"
+#include "framework/Window.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,9 +34,6 @@ namespace {
 // Room left between a grown control and a neighbour, and between it and its parent's edge.
 constexpr int kGap = 4;
 constexpr int kEdge = 8;
-// The window's texts step down by half a point (or a pixel) at a time, to this share of the
-// window's font size: smaller reads badly.
-constexpr double kFloor = 0.75;
 
 bool explicitlyHidden(const QWidget& w)
 {
@@ -50,8 +51,8 @@ bool ownedPart(const QWidget& w, const QWidget& window)
     return false;
 }
 
-// Controls whose texts step with the window's font; tab captions too, though tab bars size
-// their tabs themselves.
+// Controls whose texts follow the window's font; tab captions too, though tab bars size their
+// tabs themselves.
 bool showsText(const QWidget& w)
 {
     return qobject_cast<const QLabel*>(&w) || qobject_cast<const QAbstractButton*>(&w) ||
@@ -132,10 +133,35 @@ int bottomLimit(const QWidget& w, const QRect& r)
     return limit;
 }
 
-// Grows the control towards what its text needs; true when it then fits.
-bool grow(QWidget& w, QSize need)
+// Where a control's text needs more room to its right than its line leaves, the control that
+// stands next on the line moves along into its own free room, as in a laid-out row.
+void pushNeighbour(const QWidget& w, const QRect& r, int reach)
+{
+    const int end = r.x() + r.width();
+    QWidget* next = nullptr;
+    for (QObject* o : w.parentWidget()->children()) {
+        auto* s = qobject_cast<QWidget*>(o);
+        if (!s || s == &w || s->isWindow() || explicitlyHidden(*s))
+            continue;
+        const QRect g = s->geometry();
+        if (!g.intersects(r) && g.top() <= r.bottom() && g.bottom() >= r.top() && g.left() >= end &&
+            (!next || g.left() < next->x()))
+            next = s;
+    }
+    if (!next)
+        return;
+    const QRect g = next->geometry();
+    const int shift = qMin(reach + kGap - g.left(), rightLimit(*next, g) - (g.x() + g.width()));
+    if (shift > 0)
+        next->move(next->pos() + QPoint(shift, 0));
+}
+
+// Grows the control towards what its text needs, as far as the room around it allows.
+void grow(QWidget& w, QSize need)
 {
     QRect r = w.geometry();
+    if (need.width() > rightLimit(w, r) - r.x())
+        pushNeighbour(w, r, r.x() + need.width());
     if (need.width() > r.width())
         r.setWidth(qMax(r.width(), qMin(need.width(), rightLimit(w, r) - r.x())));
     if (wrapped(w)) {
@@ -151,11 +177,40 @@ bool grow(QWidget& w, QSize need)
         r.setHeight(qMax(r.height(), qMin(need.height(), bottomLimit(w, r) - r.y())));
     if (r != w.geometry())
         w.setGeometry(r);
-    return r.width() >= need.width() && r.height() >= need.height();
 }
 
-// Keeps what each control looked like before the first fit, and fits the window again when
-// the application's font changes.
+// Where the design puts the content area in the window: below a menu bar standing in it.
+QPoint contentOrigin(const QWidget& window)
+{
+    const auto* w = qobject_cast<const Window*>(&window);
+    return w ? w->ContentOrigin() : QPoint();
+}
+
+// A control's own font at the window's present font and scale: the family follows the window's
+// where the design took the window's; a size the design gives in pixels grows with the scale,
+// one in points keeps its proportion to the window's; and no text is smaller than the window's.
+QFont scaledFont(const QFont& design, const QFont& designWindow, const QFont& window, double scale)
+{
+    QFont font = design;
+    if (design.family() == designWindow.family())
+        font.setFamilies(window.families().isEmpty() ? QStringList{window.family()}
+                                                     : window.families());
+    if (design.pixelSize() > 0)
+        font.setPixelSize(qMax(1, qRound(design.pixelSize() * scale)));
+    else if (design.pointSizeF() > 0 && designWindow.pointSizeF() > 0 && window.pointSizeF() > 0)
+        font.setPointSizeF(window.pointSizeF() * design.pointSizeF() / designWindow.pointSizeF());
+    if (QFontInfo(font).pointSizeF() < QFontInfo(window).pointSizeF()) {
+        if (window.pointSizeF() > 0)
+            font.setPointSizeF(window.pointSizeF());
+        else
+            font.setPixelSize(window.pixelSize());
+    }
+    return font;
+}
+
+// Keeps the window's design (its content size, its controls' places in the content area and
+// their fonts) as it stood before the first fit, lays the window out from it at the desktop
+// font's scale, and fits the window again when the application's font changes.
 class Fitter : public QObject
 {
 public:
@@ -165,26 +220,22 @@ public:
         window.installEventFilter(this);
     }
 
+    void scale()
+    {
+        const bool busy = m_busy;
+        m_busy = true;
+        record();
+        applyScale();
+        m_busy = busy;
+    }
+
     void fit()
     {
         m_busy = true;
         record();
-        restore();
+        applyScale();
         settle(m_window);
-        const QFont font = m_window.font();
-        const bool points = font.pointSizeF() > 0;
-        const double size = points ? font.pointSizeF() : font.pixelSize();
-        const double step = points ? 0.5 : 1.0;
-        for (int i = 0;; ++i) {
-            const double stepped = size - i * step;
-            if (i > 0) {
-                restore();
-                scale(stepped / size);
-                settle(m_window);
-            }
-            if (growAll() || stepped - step < size * kFloor)
-                break;
-        }
+        growAll();
         m_busy = false;
     }
 
@@ -205,72 +256,95 @@ protected:
     }
 
 private:
-    struct Original
+    // A control standing in the window itself, with its design rectangle in the content area.
+    struct Placed
     {
         QPointer<QWidget> widget;
-        QSize size;
+        QRect design;
+    };
+
+    // A control that shows text, with its own design font if it has one.
+    struct Text
+    {
+        QPointer<QWidget> widget;
         bool ownFont;
         QFont font;
+        QFont windowFont;
     };
 
     // Controls made since the last fit join with what they look like now.
     void record()
     {
+        const QPoint origin = contentOrigin(m_window);
+        if (!m_designSize.isValid())
+            m_designSize = m_window.size() - QSize(0, origin.y());
+        for (QObject* o : m_window.children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w->isWindow() || qobject_cast<QMenuBar*>(w))
+                continue;
+            const bool known = std::any_of(m_placed.cbegin(), m_placed.cend(),
+                                           [w](const Placed& p) { return p.widget == w; });
+            if (!known)
+                m_placed.append({w, w->geometry().translated(-origin)});
+        }
         for (QWidget* w : m_window.findChildren<QWidget*>()) {
             if (w->window() != &m_window || !showsText(*w) || ownedPart(*w, m_window))
                 continue;
-            const bool known = std::any_of(m_originals.cbegin(), m_originals.cend(),
-                                           [w](const Original& o) { return o.widget == w; });
+            const bool known = std::any_of(m_texts.cbegin(), m_texts.cend(),
+                                           [w](const Text& t) { return t.widget == w; });
             if (!known)
-                m_originals.append({w, w->size(), w->testAttribute(Qt::WA_SetFont), w->font()});
+                m_texts.append({w, w->testAttribute(Qt::WA_SetFont), w->font(), m_window.font()});
         }
     }
 
-    void restore()
+    // Every control back at its design place and size times the scale, with its font.
+    void applyScale()
     {
-        for (const Original& o : std::as_const(m_originals)) {
-            if (!o.widget)
-                continue;
-            // A control that took the window's font follows it again.
-            o.widget->setFont(o.ownFont ? o.font : QFont());
-            // Tab bars are sized by their tab widgets.
-            if (!qobject_cast<QTabBar*>(o.widget))
-                o.widget->resize(o.size);
-        }
+        const QFont font = m_window.font();
+        const double scale = DesignScale(font);
+        const QPoint origin = contentOrigin(m_window);
+        const QSize content = ScaledRect(QRect(QPoint(), m_designSize), scale).size();
+        m_window.setFixedSize(content + QSize(0, origin.y()));
+        if (auto* bar = m_window.findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+            bar && !bar->isNativeMenuBar())
+            bar->resize(m_window.width(), bar->height());
+        for (const Placed& p : std::as_const(m_placed))
+            if (p.widget)
+                p.widget->setGeometry(ScaledRect(p.design, scale).translated(origin));
+        for (QWidget* w : m_window.findChildren<QWidget*>())
+            if (auto* page = dynamic_cast<DesignPage*>(w))
+                page->setScale(scale);
+        for (const Text& t : std::as_const(m_texts))
+            if (t.widget)
+                t.widget->setFont(t.ownFont ? scaledFont(t.font, t.windowFont, font, scale)
+                                            : QFont());
     }
 
-    void scale(double factor)
+    void growAll()
     {
-        for (const Original& o : std::as_const(m_originals)) {
-            if (!o.widget)
+        for (const Text& t : std::as_const(m_texts)) {
+            if (!t.widget || explicitlyHidden(*t.widget))
                 continue;
-            QFont font = o.widget->font();
-            if (font.pointSizeF() > 0)
-                font.setPointSizeF(font.pointSizeF() * factor);
-            else
-                font.setPixelSize(qMax(1, qRound(font.pixelSize() * factor)));
-            o.widget->setFont(font);
+            const QSize need = TextNeed(*t.widget);
+            if (!need.isEmpty())
+                grow(*t.widget, need);
         }
-    }
-
-    bool growAll()
-    {
-        bool fits = true;
-        for (const Original& o : std::as_const(m_originals)) {
-            if (!o.widget || explicitlyHidden(*o.widget))
-                continue;
-            const QSize need = TextNeed(*o.widget);
-            if (!need.isEmpty() && !grow(*o.widget, need))
-                fits = false;
-        }
-        return fits;
     }
 
     QWidget& m_window;
-    QList<Original> m_originals;
+    QSize m_designSize;
+    QList<Placed> m_placed;
+    QList<Text> m_texts;
     bool m_busy = false;
     bool m_queued = false;
 };
+
+Fitter& fitterOf(QWidget& window)
+{
+    auto* fitter = static_cast<Fitter*>(
+        window.findChild<QObject*>(QStringLiteral("fw.TextFit"), Qt::FindDirectChildrenOnly));
+    return fitter ? *fitter : *new Fitter(window);
+}
 
 } // namespace
 
@@ -353,13 +427,30 @@ QSize TextNeed(const QWidget& control)
     return {};
 }
 
+double DesignScale(const QFont& font)
+{
+    return qMax(1.0, double(QFontInfo(font).pixelSize()) / kDesignFontPixels);
+}
+
+QRect ScaledRect(const QRect& design, double scale)
+{
+    const auto at = [scale](int v) {
+        return qRound(v * scale);
+    };
+    const int left = at(design.x());
+    const int top = at(design.y());
+    return {left, top, at(design.x() + design.width()) - left,
+            at(design.y() + design.height()) - top};
+}
+
+void ScaleToDesktopFont(QWidget& window)
+{
+    fitterOf(window).scale();
+}
+
 void FitText(QWidget& window)
 {
-    auto* fitter = static_cast<Fitter*>(
-        window.findChild<QObject*>(QStringLiteral("fw.TextFit"), Qt::FindDirectChildrenOnly));
-    if (!fitter)
-        fitter = new Fitter(window);
-    fitter->fit();
+    fitterOf(window).fit();
 }
 
 } // namespace fw

@@ -1,20 +1,39 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 
+class QFont;
 class QWidget;
 
 namespace fw {
 
+// Windows are designed, in pixels, for the "System" font of this pixel size.
+constexpr int kDesignFontPixels = 13;
+
+// How much larger than the design's the given font is: its pixel size over the design font's,
+// never below 1. At the common 9 and 10 points on a 96 dpi screen it is 1.
+double DesignScale(const QFont& font);
+
+// A design rectangle at a scale. Its edges are scaled, so controls that touch or stand apart in
+// the design still do.
+QRect ScaledRect(const QRect& design, double scale);
+
+// Lays the window out at its design times the desktop font's scale (DesignScale of the window's
+// font): its content area, each control's place and size in it (on a DesignPage too), and the
+// controls' own fonts; a font the design gives in pixels grows by the same scale, and no
+// control's text is smaller than the window's. The first call takes the window as it stands as
+// its design; controls made later join with what they look like then.
+void ScaleToDesktopFont(QWidget& window);
+
 // Lets every text of a shown top-level window appear in full with whatever font the desktop
-// gives it. Controls keep their places. A control whose text does not fit grows into free room
-// to its right, and down when its text needs more height (a word-wrapped label first of all),
-// never over a sibling nor out of its parent; where that room is not enough, every text of the
-// window steps down in size together, half a point at a time, to a floor of three quarters.
+// gives it: lays the window out at the desktop font's scale (ScaleToDesktopFont), then grows a
+// control whose text still does not fit into free room to its right, and down when its text
+// needs more height (a word-wrapped label first of all), never over a sibling nor out of its
+// parent. Texts keep the window's size: none is drawn smaller to fit.
 //
-// Each run starts again from the sizes and fonts the controls had when the window was first
-// fitted, so it may run whenever texts have changed. After the first run the window fits
-// itself again when the application's font changes.
+// Each run starts again from the design, so it may run whenever texts have changed. After the
+// first run the window fits itself again when the application's font changes.
 void FitText(QWidget& window);
 
 // The room the control's text needs with its current font, in the control's own size: an empty

@@ -170,6 +170,8 @@ void Window::Show()
 {
     if (m_closed)
         return;
+    // At the desktop font's scale before it is placed, so that it is centred at its own size.
+    ScaleToDesktopFont(*this);
     place();
     show();
     // Laid out now, and not yet drawn: let every text show in full with the desktop's font.

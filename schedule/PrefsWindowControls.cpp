@@ -331,11 +331,9 @@ void PrefsWindow::CreateControls()
         make.rowPart(Saturday, *column);
 
     // The rest of both pages, the scheduler timer and the buttons below the panel. The three
-    // small buttons have the design's 11 points on 13, and a help tag.
+    // small buttons have a help tag. Their captions keep the window's size: the design's
+    // smaller text would read below the desktop's font.
     const auto small = [](QPushButton* button, const char* tip) {
-        QFont font = button->font();
-        font.setPointSizeF(font.pointSizeF() * 11.0 / 13.0);
-        button->setFont(font);
         button->setToolTip(QString::fromUtf8(tip));
     };
     small(make.button("btnCopy", "Copy to others", {SchedulePage, 437, 187, 103, 20, 97},

@@ -9,7 +9,6 @@
 #include <QKeySequence>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 
 namespace {
 
@@ -216,14 +215,17 @@ TEST_F(PrefsWindowTest, TheArrowsStepTheFocusedFieldAndLeaveItTheFocus)
     useFixture("full.prefs");
     PrefsWindow& w = shown();
     focus(w.edEverydayHour()); // holds 10
-    QToolButton* up = w.UpDownArrows1()->upButton();
-    QToolButton* down = w.UpDownArrows1()->downButton();
-    QTest::mouseClick(up, Qt::LeftButton);
-    QTest::mouseClick(up, Qt::LeftButton);
+    fw::UpDownArrows* arrows = w.UpDownArrows1();
+    const auto click = [arrows](bool up) {
+        QTest::mouseClick(arrows, Qt::LeftButton, {},
+                          QPoint(arrows->width() / 2, arrows->height() * (up ? 1 : 3) / 4));
+    };
+    click(true);
+    click(true);
     EXPECT_EQ(w.edEverydayHour()->text(), "12");
-    QTest::mouseClick(up, Qt::LeftButton);
+    click(true);
     EXPECT_EQ(w.edEverydayHour()->text(), "1");
-    QTest::mouseClick(down, Qt::LeftButton);
+    click(false);
     EXPECT_EQ(w.edEverydayHour()->text(), "12");
     EXPECT_EQ(QApplication::focusWidget(), w.edEverydayHour());
 }

@@ -1,7 +1,9 @@
-// Every window shows its texts in full, with no control over another, in the fonts that common
-// desktops set: DejaVu Sans 9 to 11 (Xfce, MATE, LXDE), Noto Sans 10 (KDE) and Cantarell 11
-// (GNOME). The font is set application-wide, as a desktop does. Pictures of every window at
-// DejaVu Sans 9 and Cantarell 11 land in <build>/tests/text-fit for review.
+// Every window shows its texts in full, at the desktop's size and with no control over another,
+// in the fonts that common desktops set: DejaVu Sans 9 to 13 (Xfce, MATE, LXDE, and what users
+// with poorer sight pick), Noto Sans 10 (KDE) and Cantarell 11 (GNOME); ctest runs the DejaVu
+// Sans 9 cases once more at QT_FONT_DPI=144. The font is set application-wide, as a desktop does.
+// Pictures of every window at DejaVu Sans 9, 11 and 13 and Cantarell 11 land in
+// <build>/tests/text-fit for review.
 
 #include "framework/TextFit.h"
 #include "core/AboutWindow.h"
@@ -54,12 +56,13 @@ struct DesktopFont
 };
 
 const DesktopFont kFonts[] = {
-    {"DejaVu Sans", 9, "fonts-dejavu-core", true},
-    {"DejaVu Sans", 10, "fonts-dejavu-core", false},
-    {"DejaVu Sans", 11, "fonts-dejavu-core", false},
-    {"Noto Sans", 10, "fonts-noto-core", false},
-    {"Cantarell", 11, "fonts-cantarell", true},
+    {"DejaVu Sans", 9, "fonts-dejavu-core", true},  {"DejaVu Sans", 10, "fonts-dejavu-core", false},
+    {"DejaVu Sans", 11, "fonts-dejavu-core", true}, {"DejaVu Sans", 13, "fonts-dejavu-core", true},
+    {"Noto Sans", 10, "fonts-noto-core", false},    {"Cantarell", 11, "fonts-cantarell", true},
 };
+
+// A 1280 by 800 screen, less a title bar and a panel.
+constexpr QSize kSmallScreen(1280, 800 - 64);
 
 std::string fontName(const DesktopFont& font)
 {
@@ -213,33 +216,24 @@ QList<QWidget*> controlsOf(QWidget& window)
     return controls;
 }
 
-// The sizes of the window's texts before it is shown, in points.
-using FontSizes = QHash<const QWidget*, double>;
-FontSizes fontSizesOf(QWidget& window)
-{
-    FontSizes sizes;
-    for (QWidget* c : controlsOf(window))
-        sizes.insert(c, QFontInfo(c->font()).pointSizeF());
-    return sizes;
-}
-
 // Everything wrong with the shown controls as the window stands, one line each: a text that
-// does not fit, a control outside its parent or over a sibling, a text stepped down below
-// three quarters of its size (the desktop's, unless the window's design sets another).
-QStringList faultsAsShown(QWidget& window, double desktopPoints, const FontSizes& designSizes)
+// does not fit, a control outside its parent or over a sibling, a text smaller than the
+// window's.
+QStringList faultsAsShown(QWidget& window)
 {
     QStringList faults;
     QList<QWidget*> shown;
     for (QWidget* c : controlsOf(window))
         if (c->isVisible())
             shown.append(c);
+    const double windowPoints = QFontInfo(window.font()).pointSizeF();
     for (QWidget* c : std::as_const(shown)) {
         if (const QString fault = textFault(*c); !fault.isEmpty())
             faults.append(name(c) + QStringLiteral(": ") + fault);
         if (!c->parentWidget()->rect().contains(c->geometry()))
             faults.append(name(c) + QStringLiteral(" sticks out of its parent"));
-        if (QFontInfo(c->font()).pointSizeF() < designSizes.value(c, desktopPoints) * 0.75 - 0.01)
-            faults.append(name(c) + QStringLiteral(" has an unreadably small font"));
+        if (QFontInfo(c->font()).pointSizeF() < windowPoints - 0.01)
+            faults.append(name(c) + QStringLiteral(" has a font smaller than the window's"));
     }
     for (int i = 0; i < shown.size(); ++i)
         for (int j = i + 1; j < shown.size(); ++j)
@@ -277,24 +271,33 @@ protected:
     }
 
     // Checks the shown window; with a tab panel, each page in turn.
-    void expectAllFits(QWidget& window, const QString& picture,
-                       const FontSizes& designSizes = FontSizes())
+    void expectAllFits(QWidget& window, const QString& picture)
     {
+        if (GetParam().points <= 13) {
+            EXPECT_TRUE(QRect(QPoint(), kSmallScreen).contains(QRect(QPoint(), window.size())))
+                << picture.toStdString() << " is " << window.width() << "x" << window.height();
+        }
         auto* tabs = window.findChild<QTabWidget*>();
         const int pages = tabs ? tabs->count() : 1;
         for (int page = 0; page < pages; ++page) {
             if (tabs)
                 tabs->setCurrentIndex(page);
             QCoreApplication::processEvents();
-            const QStringList faults = faultsAsShown(window, GetParam().points, designSizes);
+            const QStringList faults = faultsAsShown(window);
             EXPECT_TRUE(faults.isEmpty()) << picture.toStdString() << " page " << page << ":\n"
                                           << faults.join(u'\n').toStdString();
             if (GetParam().pictures) {
                 const QString folder = QStringLiteral(VELLOMAR_TESTS_BINARY_DIR "/text-fit");
                 QDir().mkpath(folder);
                 const QString suffix = tabs ? QStringLiteral("-") + tabs->tabText(page) : QString();
+                // At QT_FONT_DPI=144 as its own set.
+                const QString dpi =
+                    qEnvironmentVariableIsSet("QT_FONT_DPI")
+                        ? QStringLiteral("-dpi") + qEnvironmentVariable("QT_FONT_DPI")
+                        : QString();
                 window.grab().save(folder + u'/' + QString::fromStdString(fontName(GetParam())) +
-                                   u'-' + picture + suffix.toLower() + QStringLiteral(".png"));
+                                   dpi + u'-' + picture + suffix.toLower() +
+                                   QStringLiteral(".png"));
             }
         }
     }
@@ -314,9 +317,8 @@ TEST_P(TextFitTest, ScheduleWindowOnEveryPage)
     PrefsWindow& window = fw::Window::Instance<PrefsWindow>();
     // Where the desktop has no global menu bar, the menus stand in the window.
     window.SetMenuBar(&MenuBar1::Instance());
-    const FontSizes designSizes = fontSizesOf(window);
-    onNextModal([this, &designSizes](QWidget* w) {
-        expectAllFits(*w, QStringLiteral("schedule"), designSizes);
+    onNextModal([this](QWidget* w) {
+        expectAllFits(*w, QStringLiteral("schedule"));
         w->hide();
     });
     window.LoadEverything();
@@ -422,13 +424,14 @@ TEST_P(TextFitTest, AboutWindow)
     fw::Window::Instance<AboutWindow>().ShowModal();
 }
 
-// A window of its own: a label with room to its right, one hemmed in by a button, and a
-// word-wrapped label with room below.
+// A window of its own: a label with room to its right, one with a button next on its line, a
+// word-wrapped label with room below, and below them a title and a note whose fonts the design
+// gives in pixels.
 class SampleWindow : public fw::Window
 {
 public:
     SampleWindow(const QString& hemmedText, int hemmedWidth)
-        : fw::Window({320, 150, Document, MainScreen})
+        : fw::Window({320, 200, Document, MainScreen})
     {
         roomy = addControl(label(QStringLiteral("Room enough to the right"), {10, 10, 60, 20}),
                            QStringLiteral("roomy"));
@@ -440,12 +443,20 @@ public:
                                    {10, 70, 150, 20}),
                              QStringLiteral("wrapped"));
         wrapped->setWordWrap(true);
+        title =
+            addControl(label(QStringLiteral("Title"), {10, 160, 150, 30}), QStringLiteral("title"));
+        title->setFont(pixelFont(20));
+        note =
+            addControl(label(QStringLiteral("Note"), {200, 160, 100, 20}), QStringLiteral("note"));
+        note->setFont(pixelFont(11));
     }
 
     QLabel* roomy;
     QLabel* hemmed;
     QPushButton* button;
     QLabel* wrapped;
+    QLabel* title;
+    QLabel* note;
 
 private:
     QLabel* label(const QString& text, const QRect& geometry)
@@ -453,6 +464,13 @@ private:
         auto* l = new QLabel(text, this);
         l->setGeometry(geometry);
         return l;
+    }
+
+    static QFont pixelFont(int pixels)
+    {
+        QFont font = QApplication::font();
+        font.setPixelSize(pixels);
+        return font;
     }
 };
 
@@ -485,7 +503,8 @@ protected:
     SampleWindow& show(const QString& hemmedText, double share)
     {
         const int needed = QLabel(hemmedText).sizeHint().width();
-        m_window = new SampleWindow(hemmedText, int(needed * share));
+        m_hemmedWidth = int(needed * share);
+        m_window = new SampleWindow(hemmedText, m_hemmedWidth);
         m_window->Show();
         return *m_window;
     }
@@ -500,66 +519,104 @@ protected:
     }
 
     QPointer<SampleWindow> m_window;
+    int m_hemmedWidth = 0;
     QFont m_oldFont;
 };
 
-TEST_F(TextFitSampleTest, GrowsIntoFreeRoomAndStepsTheWholeWindowDownWhereThereIsNone)
+TEST_F(TextFitSampleTest, GrowsIntoFreeRoomAndMovesTheNextControlAlongItsLine)
 {
     SampleWindow& w = show(QStringLiteral("Hemmed in by a button"), 0.9);
     for (QLabel* l : {w.roomy, w.hemmed, w.wrapped})
         EXPECT_TRUE(fits(l)) << l->objectName().toStdString();
-    // Places stay; the roomy label grew to the right, the wrapped one down.
+    // Places stay; the roomy label grew to the right, the wrapped one down, and the button
+    // moved along to make room for the label before it.
     EXPECT_EQ(w.roomy->pos(), QPoint(10, 10));
     EXPECT_GT(w.roomy->width(), 60);
     EXPECT_EQ(w.wrapped->geometry().topLeft(), QPoint(10, 70));
     EXPECT_EQ(w.wrapped->width(), 150);
     EXPECT_GT(w.wrapped->height(), 20);
-    EXPECT_LE(w.wrapped->geometry().bottom(), w.height());
-    // The hemmed-in label did not grow under the button; the window's texts stepped down as one.
+    EXPECT_LT(w.wrapped->geometry().bottom(), w.title->y());
+    EXPECT_EQ(w.hemmed->pos(), QPoint(10, 40));
     EXPECT_LT(w.hemmed->geometry().right(), w.button->x());
-    EXPECT_LT(points(w.hemmed), desktopPoints());
-    EXPECT_GE(points(w.hemmed), desktopPoints() * 0.75);
-    for (QWidget* c : {static_cast<QWidget*>(w.roomy), static_cast<QWidget*>(w.wrapped),
-                       static_cast<QWidget*>(w.button)})
-        EXPECT_EQ(points(c), points(w.hemmed)) << c->objectName().toStdString();
+    EXPECT_GT(w.button->x(), 10 + m_hemmedWidth + 4);
+    EXPECT_EQ(w.button->width(), 60);
+    // No text was made smaller to fit.
+    for (QWidget* c : {static_cast<QWidget*>(w.roomy), static_cast<QWidget*>(w.hemmed),
+                       static_cast<QWidget*>(w.wrapped), static_cast<QWidget*>(w.button)})
+        EXPECT_EQ(points(c), desktopPoints()) << c->objectName().toStdString();
+}
+
+TEST_F(TextFitSampleTest, NeverDrawsATextSmallerWhereThereIsNoRoom)
+{
+    SampleWindow& w =
+        show(QStringLiteral("Far too long a text for the little room it is given"), 0.3);
+    EXPECT_EQ(points(w.hemmed), desktopPoints());
+    // The button went as far as its own room allows, and no further.
+    EXPECT_LT(w.hemmed->geometry().right(), w.button->x());
+    EXPECT_LE(w.button->geometry().right(), w.width());
+    EXPECT_GT(w.button->x(), 10 + m_hemmedWidth + 4);
 }
 
 TEST_F(TextFitSampleTest, ShowingAgainStartsFromTheDesignWithTheNewTexts)
 {
     SampleWindow& w = show(QStringLiteral("Hemmed in by a button"), 0.9);
-    ASSERT_LT(points(w.hemmed), desktopPoints());
-    const QSize hemmedDesign(
-        int(QLabel(QStringLiteral("Hemmed in by a button")).sizeHint().width() * 0.9), 20);
+    ASSERT_GT(w.button->x(), 10 + m_hemmedWidth + 4);
     w.Hide();
     w.hemmed->setText(QStringLiteral("OK"));
     w.wrapped->setText(QStringLiteral("Short"));
     w.Show();
-    EXPECT_EQ(points(w.hemmed), desktopPoints());
-    EXPECT_EQ(points(w.roomy), desktopPoints());
-    EXPECT_EQ(w.hemmed->size(), hemmedDesign);
+    EXPECT_EQ(w.hemmed->size(), QSize(m_hemmedWidth, 20));
+    EXPECT_EQ(w.button->geometry(), QRect(10 + m_hemmedWidth + 4, 40, 60, 20));
     EXPECT_EQ(w.wrapped->size(), QSize(150, 20));
     EXPECT_TRUE(fits(w.roomy));
 }
 
-TEST_F(TextFitSampleTest, StepsDownNoFurtherThanThreeQuarters)
+struct ScaleCase
 {
-    SampleWindow& w =
-        show(QStringLiteral("Far too long a text for the little room it is given"), 0.3);
-    // Stepped down half a point at a time to three quarters of the desktop's 10.
-    EXPECT_EQ(w.hemmed->font().pointSizeF(), 7.5);
-    EXPECT_GE(points(w.hemmed), desktopPoints() * 0.75);
-    EXPECT_LT(w.hemmed->geometry().right(), w.button->x());
+    double points;
+    int pixels; // of DejaVu Sans at that size on a 96 dpi screen
+    QSize window;
+    QRect note; // the design's 200, 160, 100, 20
+    int titlePixels;
+};
+
+TEST_F(TextFitSampleTest, LaysTheDesignOutAtTheDesktopFontsScale)
+{
+    // The design is made for 13-pixel text: at 9 and 10 points nothing changes; at 13 points
+    // (17 pixels) everything is 17/13 as large.
+    const ScaleCase cases[] = {
+        {9, 12, {320, 200}, {200, 160, 100, 20}, 20},
+        {10, 13, {320, 200}, {200, 160, 100, 20}, 20},
+        {13, 17, {418, 262}, {262, 209, 130, 26}, 26},
+    };
+    for (const ScaleCase& c : cases) {
+        SCOPED_TRACE(c.points);
+        setDesktopFont(c.points);
+        ASSERT_EQ(QFontInfo(QApplication::font()).pixelSize(), c.pixels);
+        SampleWindow& w = show(QStringLiteral("Hemmed in"), 1.5);
+        EXPECT_EQ(w.size(), c.window);
+        EXPECT_EQ(w.note->geometry(), c.note);
+        // The title's pixels grow by the scale; the note's small pixels never read smaller
+        // than the desktop's font.
+        EXPECT_EQ(QFontInfo(w.title->font()).pixelSize(), c.titlePixels);
+        EXPECT_EQ(points(w.note), desktopPoints());
+        EXPECT_EQ(points(w.roomy), desktopPoints());
+        w.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
-TEST_F(TextFitSampleTest, FitsAgainWhenTheDesktopFontChanges)
+TEST_F(TextFitSampleTest, GrowsWithTheDesktopFontWhenItChanges)
 {
     SampleWindow& w = show(QStringLiteral("Hemmed in by a button"), 1.0);
-    EXPECT_EQ(points(w.hemmed), desktopPoints());
+    EXPECT_EQ(w.size(), QSize(320, 200));
     // A new desktop font reaches the windows from the event loop, as a desktop's does.
-    runInEventLoop([] { setDesktopFont(11); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return points(&w) == desktopPoints(); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fits(w.hemmed) && fits(w.roomy); }, 5000));
-    EXPECT_LT(points(w.hemmed), desktopPoints());
+    runInEventLoop([] { setDesktopFont(13); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == QSize(418, 262); }, 5000));
+    EXPECT_EQ(points(w.hemmed), desktopPoints());
+    EXPECT_EQ(QFontInfo(w.title->font()).pixelSize(), 26);
+    EXPECT_TRUE(fits(w.hemmed));
+    EXPECT_TRUE(fits(w.roomy));
     EXPECT_LT(w.hemmed->geometry().right(), w.button->x());
 }
 

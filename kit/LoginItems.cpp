@@ -1,6 +1,7 @@
 #include "kit/LoginItems.h"
 
 #include "framework/Application.h"
+#include "framework/Files.h"
 #include "kit/DesktopEntry.h"
 
 #include <QDir>
@@ -21,6 +22,31 @@ QString bundleBaseName(const QString& bundle)
     return name;
 }
 
+// The bundle's executable, which its entry starts.
+QString programOf(const QString& bundle)
+{
+    return QDir(bundle).filePath(QStringLiteral("Contents/bin/") + bundleBaseName(bundle));
+}
+
+// Whether the entry at path is one this program wrote for the bundle: its Exec starts the
+// bundle's executable and nothing else. A user's own file of that name is not.
+bool isOwnEntry(const QString& path, const QString& bundle)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray wanted = "Exec=" + ExecValue(programOf(bundle)).toUtf8();
+    bool inMainGroup = false;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.startsWith('['))
+            inMainGroup = line == "[Desktop Entry]";
+        else if (inMainGroup && (line.startsWith("Exec=") || line.startsWith("Exec ")))
+            return line == wanted;
+    }
+    return false;
+}
+
 } // namespace
 
 QString EntryPath(const QString& bundle)
@@ -38,9 +64,11 @@ QString ExecValue(const QString& program)
 bool AddFile(const QString& bundle)
 {
     const QString name = bundleBaseName(bundle);
-    const QString program = QDir(bundle).filePath(QStringLiteral("Contents/bin/") + name);
-    const QString path = EntryPath(bundle);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    const QString program = programOf(bundle);
+    // A link (into a dotfiles folder, say) stays a link: the file it points at is written,
+    // also when it does not exist yet.
+    const QString path = fw::LinkTarget(EntryPath(bundle));
+    if (path.isEmpty() || !fw::MakePrivateFolders(QFileInfo(path).absolutePath()))
         return false;
 
     QSaveFile file(path);
@@ -59,7 +87,9 @@ bool AddFile(const QString& bundle)
 bool RemoveFile(const QString& bundle)
 {
     const QString path = EntryPath(bundle);
-    return !QFileInfo::exists(path) || QFile::remove(path);
+    if (!isOwnEntry(path, bundle))
+        return true;
+    return QFile::remove(path);
 }
 
 } // namespace kit::LoginItems

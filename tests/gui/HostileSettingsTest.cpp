@@ -7,6 +7,7 @@
 #include "core/App.h"
 #include "core/ShutDownWindow.h"
 #include "schedule/EntryRow.h"
+#include "support/MessageWatch.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -84,7 +85,16 @@ TEST_F(HostileSettingsTest, FolderTheProgramMayNotWriteKeepsItRunningOnItsDefaul
     none.rlim_cur = 0;
     setrlimit(RLIMIT_FSIZE, &none);
 
-    startLoadAndSave();
+    {
+        // The first run and the save each say once that the settings could not be saved.
+        MessageWatch watch;
+        startLoadAndSave();
+        EXPECT_EQ(watch.boxes.size(), 2);
+        for (const QString& box : std::as_const(watch.boxes))
+            EXPECT_TRUE(
+                box.startsWith("Vellomar could not save its settings to " + settingsFile() + ": "))
+                << box.toStdString();
+    }
     PrefsWindow& prefs = fw::Window::Instance<PrefsWindow>();
     EXPECT_EQ(prefs.Timer1()->Mode(), fw::Timer::Multiple); // the scheduler runs
     // The settings cannot be read: the question is asked all the same, as the defaults would.

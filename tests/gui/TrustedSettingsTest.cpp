@@ -5,10 +5,10 @@
 #include "gui/PrefsWindowFixture.h"
 
 #include "core/App.h"
-#include "core/NotifyBoxWindow.h"
 #include "core/ShutDownWindow.h"
 #include "framework/Date.h"
 #include "framework/Text.h"
+#include "support/MessageWatch.h"
 
 #include <QDir>
 #include <QProcess>
@@ -20,30 +20,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// Answers every message window that comes up while it lives and keeps their texts: those of
-// the error boxes, and those of the other messages.
-class ErrorBoxes
-{
-public:
-    ErrorBoxes()
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            auto* window = qobject_cast<NotifyWindow*>(QApplication::activeModalWidget());
-            if (!window || !window->isVisible())
-                return;
-            (qobject_cast<NotifyBoxWindow*>(window) ? texts : messages) << window->stMsg()->text();
-            window->btnOk()->click();
-        });
-        m_poll.start(10);
-    }
-
-    QStringList texts;
-    QStringList messages;
-
-private:
-    QTimer m_poll;
-};
 
 class TrustedSettingsTest : public PrefsWindowFixture
 {
@@ -220,13 +196,13 @@ TEST_F(TrustedSettingsTest, ASaveThatCannotWriteSaysSoOnceAndTheWindowStays)
         c.arrange();
         w.cbBeep()->setChecked(true);
 
-        ErrorBoxes boxes;
+        MessageWatch watch;
         w.btnApplyClose()->click(); // "Apply"
         EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(boxes.texts.join('|').toStdString(),
+        EXPECT_EQ(watch.boxes.join('|').toStdString(),
                   (start + QString::fromUtf8(c.reason) + u'.').toStdString());
         w.btnOK()->click(); // "Apply & Close"
-        EXPECT_EQ(boxes.texts.size(), 2);
+        EXPECT_EQ(watch.boxes.size(), 2);
         EXPECT_TRUE(w.isVisible()) << "the window stays up";
         EXPECT_TRUE(w.cbBeep()->isChecked());
 
@@ -234,7 +210,7 @@ TEST_F(TrustedSettingsTest, ASaveThatCannotWriteSaysSoOnceAndTheWindowStays)
         QFile::remove(settingsFolder());
         QDir(settingsFolder()).removeRecursively();
         w.btnOK()->click();
-        EXPECT_EQ(boxes.texts.size(), 2);
+        EXPECT_EQ(watch.boxes.size(), 2);
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(pref("Beep"), "True");
     }
@@ -251,13 +227,13 @@ TEST_F(TrustedSettingsTest, AFileSizeLimitFailsTheSaveAndARefusedEntryStillGetsI
     rlimit none = saved;
     none.rlim_cur = 0;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
-    ErrorBoxes boxes;
+    MessageWatch watch;
     w.btnApplyClose()->click();
     setrlimit(RLIMIT_FSIZE, &saved);
-    EXPECT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts.value(0).endsWith(": the file size limit was reached."))
-        << boxes.texts.value(0).toStdString();
-    EXPECT_EQ(boxes.messages, QStringList{"The value for Everyday time is invalid."});
+    EXPECT_EQ(watch.boxes.size(), 1);
+    EXPECT_TRUE(watch.boxes.value(0).endsWith(": the file size limit was reached."))
+        << watch.boxes.value(0).toStdString();
+    EXPECT_EQ(watch.messages, QStringList{"The value for Everyday time is invalid."});
 }
 
 TEST_F(TrustedSettingsTest, AFirstRunThatCannotWriteItsDefaultsSaysSoOnce)
@@ -265,13 +241,13 @@ TEST_F(TrustedSettingsTest, AFirstRunThatCannotWriteItsDefaultsSaysSoOnce)
     QFile blocker(settingsFolder()); // a file where the folder belongs
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    ErrorBoxes boxes;
+    MessageWatch watch;
     App app;
     app.Event_Open();
-    ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts[0].startsWith("Vellomar could not save its settings to " +
+    ASSERT_EQ(watch.boxes.size(), 1);
+    EXPECT_TRUE(watch.boxes[0].startsWith("Vellomar could not save its settings to " +
                                           settingsFile() + ": "))
-        << boxes.texts[0].toStdString();
+        << watch.boxes[0].toStdString();
     EXPECT_TRUE(app.statusItem()) << "the program runs on";
 }
 

@@ -65,12 +65,11 @@ bool AddFile(const QString& bundle)
 {
     const QString name = bundleBaseName(bundle);
     const QString program = programOf(bundle);
-    // A link (into a dotfiles folder, say) stays a link: the file it points at is written,
-    // also when it does not exist yet.
-    const QString path = fw::LinkTarget(EntryPath(bundle));
-    if (path.isEmpty() || !fw::MakePrivateFolders(QFileInfo(path).absolutePath()))
+    const QString path = EntryPath(bundle);
+    if (!fw::MakePrivateFolders(QFileInfo(path).absolutePath()))
         return false;
 
+    // QSaveFile writes a link's target (also one not made yet) and keeps the link.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

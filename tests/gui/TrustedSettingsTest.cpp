@@ -8,6 +8,8 @@
 #include "core/ShutDownWindow.h"
 #include "framework/Date.h"
 #include "framework/Text.h"
+#include "support/ConfirmationProbe.h"
+#include "support/FileSizeLimit.h"
 #include "support/MessageWatch.h"
 
 #include <QDir>
@@ -24,20 +26,6 @@ namespace {
 class TrustedSettingsTest : public PrefsWindowFixture
 {
 protected:
-    // Whether the dispatcher asks before the action; the question is answered with Cancel.
-    bool asksBefore(bool manual)
-    {
-        bool asked = false;
-        onNextModal([&](QWidget* w) {
-            auto* confirmation = qobject_cast<ShutDownWindow*>(w);
-            ASSERT_NE(confirmation, nullptr);
-            asked = true;
-            confirmation->btnCancel()->click();
-        });
-        Globals::HandlePower(PowerAction::ShutDown, manual);
-        dropPendingModalPollers();
-        return asked;
-    }
 };
 
 } // namespace
@@ -84,8 +72,8 @@ TEST_F(TrustedSettingsTest, AnApplyWithoutEditsKeepsAskingBeforeActions)
     }
     EXPECT_EQ(pref("Confirm"), "True");
     EXPECT_EQ(pref("AskWhenManual"), "True");
-    EXPECT_TRUE(asksBefore(true)) << "Shut Down from the menu";
-    EXPECT_TRUE(asksBefore(false)) << "a scheduled shut down";
+    EXPECT_TRUE(AsksBefore(PowerAction::ShutDown, true)) << "Shut Down from the menu";
+    EXPECT_TRUE(AsksBefore(PowerAction::ShutDown, false)) << "a scheduled shut down";
     EXPECT_TRUE(platform.scripts.isEmpty());
 
     // A stored "False" still loads unticked, and stays so.
@@ -94,7 +82,7 @@ TEST_F(TrustedSettingsTest, AnApplyWithoutEditsKeepsAskingBeforeActions)
     w.btnApplyClose()->click();
     EXPECT_EQ(pref("Confirm"), "False");
     EXPECT_EQ(pref("AskWhenManual"), "False");
-    EXPECT_FALSE(asksBefore(true));
+    EXPECT_FALSE(AsksBefore(PowerAction::ShutDown, true));
     EXPECT_EQ(platform.scripts, QList<int>{171});
 }
 
@@ -222,14 +210,11 @@ TEST_F(TrustedSettingsTest, AFileSizeLimitFailsTheSaveAndARefusedEntryStillGetsI
     PrefsWindow& w = window();
     w.cbEveryday()->setChecked(true);
     w.edEverydayHour()->setText("13"); // refused
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit none = saved;
-    none.rlim_cur = 0;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    FileSizeLimit limit(0);
+    ASSERT_TRUE(limit.set());
     MessageWatch watch;
     w.btnApplyClose()->click();
-    setrlimit(RLIMIT_FSIZE, &saved);
+    limit.release();
     EXPECT_EQ(watch.boxes.size(), 1);
     EXPECT_TRUE(watch.boxes.value(0).endsWith(": the file size limit was reached."))
         << watch.boxes.value(0).toStdString();

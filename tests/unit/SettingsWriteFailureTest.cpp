@@ -3,6 +3,7 @@
 // its target does not exist ye
 
 #include "core/SupPrefs.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 #include "support/Unprivileged.h"
 
@@ -16,7 +17,6 @@
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,13 +152,10 @@ TEST_F(SettingsWriteFailureTest, EachFailedSaveNamesTheFileAndTheReason)
 TEST_F(SettingsWriteFailureTest, AFileSizeLimitIsReportedAndEndsNothing)
 {
     writeSettings(kOld);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 10;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(10);
+    ASSERT_TRUE(limit.set());
     const QString failure = save();
-    setrlimit(RLIMIT_FSIZE, &saved);
+    limit.release();
     EXPECT_EQ(failure.toStdString(), message("the file size limit was reached").toStdString());
     EXPECT_EQ(readSettings(), kOld);
 }

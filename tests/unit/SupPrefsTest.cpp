@@ -1,6 +1,7 @@
 #include "core/SupPrefs.h"
 #include "framework/Application.h"
 #include "support/FileReplacements.h"
+#include "support/FileSizeLimit.h"
 #include "support/MockClock.h"
 #include "support/TestEnvironment.h"
 #include "support/Unprivileged.h"
@@ -9,8 +10,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace SupPrefs;
@@ -162,13 +161,10 @@ TEST_F(SupPrefsTest, AWriteThatFailsHalfwayLeavesTheOldFileWhole)
 
     // Files may not grow past 100 bytes: the rewrite fails partway, as on a full disk. This
     // binds root too. The limit's signal is left as it is: it must not end the program.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(100);
+    ASSERT_TRUE(limit.set());
     PutPref("Key47", "changed");
-    setrlimit(RLIMIT_FSIZE, &saved);
+    limit.release();
 
     EXPECT_EQ(readSettings(), old);
     EXPECT_EQ(QDir(settingsFolder()).entryList(QDir::Files), QStringList{"Vellomar.prefs"})

@@ -40,8 +40,11 @@ App::~App()
 
 void App::Event_Open()
 {
-    if (SupPrefs::PrefFileName().isEmpty())
-        SupPrefs::WriteFirstRunDefaults();
+    if (SupPrefs::PrefFileName().isEmpty()) {
+        const QString failure = SupPrefs::WriteFirstRunDefaults();
+        if (!failure.isEmpty())
+            Globals::ErrorBox(failure);
+    }
 
     Globals::ShuttingDown = false;
 

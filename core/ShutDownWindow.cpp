@@ -103,8 +103,10 @@ void ShutDownWindow::Event_Open()
 
     m_labelTimer->SetMode(fw::Timer::Off);
     if (SupPrefs::IsOn(QStringLiteral("AutoClose"))) {
-        const qint64 m = fw::ValInt(SupPrefs::GetPref(QStringLiteral("AutoCloseMin")));
-        const qint64 s = fw::ValInt(SupPrefs::GetPref(QStringLiteral("AutoCloseSec")));
+        const qint64 m =
+            SupPrefs::AutoCloseMinutes(SupPrefs::GetPref(QStringLiteral("AutoCloseMin")));
+        const qint64 s =
+            SupPrefs::AutoCloseSeconds(SupPrefs::GetPref(QStringLiteral("AutoCloseSec")));
         fw::Date target;
         target.SetTotalSeconds(target.TotalSeconds() + double(s + 60 * m));
         TargetTime = target;

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "framework/Application.h"
 #include "framework/Date.h"
+#include "framework/Files.h"
 #include "framework/Text.h"
 
 #include <QByteArrayView>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -34,24 +36,81 @@ constexpr qsizetype kMaxFileSize = 1024 * 1024;
 // How long a writer waits for another one to finish before its own write is given up.
 constexpr int kLockWaitMs = 5000;
 
-// One line of the file. A line without "=" is kept verbatim so that a rewrite never loses it.
+// One line of the file. A rewrite writes every line it did not change exactly as it was read,
+// a line without "=" too.
 struct Record
 {
     QByteArray key;
     QByteArray value;
     bool hasValue = false;
+    QByteArray line; // the whole line, without its line end
 };
 
-// The settings file's path; empty when its folder is missing and may not (or cannot) be made.
-QString prefsPath(bool createFolder)
+// The settings file's path. Worked out when the executable or the configuration folder it
+// comes from changes, not for every read.
+QString prefsPath()
 {
-    QString name = QFileInfo(fw::Application::ExecutableFile()).fileName();
-    for (const char* suffix : {".EXE", ".exe", ".Debug"})
-        name = fw::ReplaceAll(name, QString::fromLatin1(suffix), QString());
+    static QString from;
+    static QString path;
     const QString folder = fw::Application::PreferencesFolder() + u'/' + kFolderName;
-    if (createFolder && !QDir().mkpath(folder))
+    const QString executable = fw::Application::ExecutableFile();
+    const QString key = folder + u'\n' + executable;
+    if (key != from) {
+        QString name = QFileInfo(executable).fileName();
+        for (const char* suffix : {".EXE", ".exe", ".Debug"})
+            name = fw::ReplaceAll(name, QString::fromLatin1(suffix), QString());
+        path = folder + u'/' + name + QStringLiteral(".prefs");
+        from = key;
+    }
+    return path;
+}
+
+// Why the settings could not be written, in plain words for the user.
+QString reasonFor(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("the disk is full");
+    case EDQUOT:
+        return QStringLiteral("the disk quota is used up");
+    case EROFS:
+        return QStringLiteral("the disk is read-only");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permission to write there is denied");
+    case EFBIG:
+        return QStringLiteral("the file size limit was reached");
+    case ENOTDIR:
+        return QStringLiteral("a file stands where a folder should be");
+    case EISDIR:
+        return QStringLiteral("a folder stands where a file should be");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error)).toLower();
+    }
+}
+
+// The path as the user knows it: the home folder written as "~".
+QString displayPath(const QString& path)
+{
+    const QString home = fw::HomeFolder();
+    if (home.size() > 1 && (path.startsWith(home + u'/')))
+        return u'~' + path.mid(home.size());
+    return path;
+}
+
+QString failureMessage(const QString& reason)
+{
+    return QStringLiteral("Vellomar could not save its settings to %1: %2.")
+        .arg(displayPath(prefsPath()), reason);
+}
+
+// Creates the settings folder when it is missing; the reason when it cannot be made.
+QString makeFolder(const QString& path)
+{
+    int error = 0;
+    if (fw::MakePrivateFolders(QFileInfo(path).path(), &error))
         return {};
-    return folder + u'/' + name + QStringLiteral(".prefs");
+    return reasonFor(error);
 }
 
 // What reading the settings file found.
@@ -177,6 +236,7 @@ private:
 Record parseLine(QByteArrayView line)
 {
     Record r;
+    r.line = line.toByteArray();
     const qsizetype eq = line.indexOf('=');
     if (eq < 0) {
         r.key = line.toByteArray();
@@ -218,22 +278,38 @@ QString findValue(QByteArrayView content, const Key& key)
     return found;
 }
 
+Record makeRecord(const QByteArray& key, const QByteArray& value)
+{
+    return {key, value, true, key + '=' + value};
+}
+
+// A value stays on its line: each line break in it (CRLF, LF or CR) is written as a space.
+QByteArray oneLine(const QString& value)
+{
+    QByteArray bytes = value.toUtf8();
+    bytes.replace("\r\n", " ");
+    bytes.replace('\r', ' ');
+    bytes.replace('\n', ' ');
+    return bytes;
+}
+
 // Stores a record where a read looks for it: in the first record whose key matches, or, when
 // that first match is a line without "=", in a new record just before that line (which is kept
 // as it is), or else in a new record at the end.
 void putRecord(std::vector<Record>& records, const QString& key, const QString& value)
 {
     const Key wanted(key);
+    const QByteArray bytes = oneLine(value);
     for (auto it = records.begin(); it != records.end(); ++it) {
         if (!wanted.matches(it->key))
             continue;
         if (it->hasValue)
-            it->value = value.toUtf8();
+            *it = makeRecord(it->key, bytes);
         else
-            records.insert(it, {key.toUtf8(), value.toUtf8(), true});
+            records.insert(it, makeRecord(key.toUtf8(), bytes));
         return;
     }
-    records.push_back({key.toUtf8(), value.toUtf8(), true});
+    records.push_back(makeRecord(key.toUtf8(), bytes));
 }
 
 QString recordValue(const std::vector<Record>& records, const QString& key)
@@ -249,40 +325,18 @@ QString recordValue(const std::vector<Record>& records, const QString& key)
 QByteArray serialise(const std::vector<Record>& records)
 {
     QByteArray content;
-    for (const Record& r : records) {
-        content += r.key;
-        if (r.hasValue)
-            content += '=' + r.value;
-        content += '\n';
-    }
+    for (const Record& r : records)
+        content += r.line + '\n';
     return content;
 }
 
 void onFileSizeLimit(int) {}
 
-// A write past the file size limit raises SIGXFSZ, which would end the program; with a handler
-// the write fails with EFBIG instead and the old file stays. A handler rather than SIG_IGN, so
-// that the programs the application starts do not inherit an ignored signal.
-void catchFileSizeSignalOnce()
-{
-    static const bool installed = [] {
-        struct sigaction current = {};
-        if (sigaction(SIGXFSZ, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) ||
-            current.sa_handler != SIG_DFL)
-            return false;
-        struct sigaction action = {};
-        action.sa_handler = onFileSizeLimit;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        return sigaction(SIGXFSZ, &action, nullptr) == 0;
-    }();
-    Q_UNUSED(installed);
-}
-
-// The file a rewrite replaces: the settings file, or the file its link points at.
+// The file a rewrite replaces: the settings file, or the file its link points at, also one
+// that does not exist yet.
 QByteArray writeTarget(const QString& path)
 {
-    const QString resolved = QFileInfo(path).canonicalFilePath();
+    const QString resolved = fw::LinkTarget(path);
     return QFile::encodeName(resolved.isEmpty() ? path : resolved);
 }
 
@@ -291,33 +345,47 @@ QByteArray writeTarget(const QString& path)
 // checked: a short write (a full disk, a file size limit) fails the whole save. The temporary
 // file has one fixed name, so a save killed half-way leaves one stray file at most, which the
 // next save replaces; only the lock holder writes it.
-bool writeAtomically(const QByteArray& target, const QByteArray& content)
+//
+// The result is empty when the file was written, else the reason it was not.
+QString writeAtomically(const QByteArray& target, const QByteArray& content)
 {
-    catchFileSizeSignalOnce();
+    CatchFileSizeSignal();
+    if (content.size() > kMaxFileSize)
+        return QStringLiteral("the settings would grow past 1 MiB, more than is ever read back");
     const QByteArray temp = target + ".tmp";
     ::unlink(temp.constData());
     const int fd =
         ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
+    if (fd < 0) {
+        if (errno != EEXIST)
+            return reasonFor(errno);
+        return QStringLiteral("%1 is in the way and cannot be replaced")
+            .arg(displayPath(QFile::decodeName(temp)));
+    }
     struct stat old = {};
     if (::stat(target.constData(), &old) == 0)
         ::fchmod(fd, old.st_mode & 07777);
-    bool ok = true;
+    int error = 0;
     qsizetype done = 0;
-    while (ok && done < content.size()) {
+    while (!error && done < content.size()) {
         const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
-        ok = n > 0;
-        done += n > 0 ? n : 0;
+        if (n > 0)
+            done += n;
+        else
+            error = n < 0 ? errno : ENOSPC;
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
-    if (!ok)
-        ::unlink(temp.constData());
-    return ok;
+    if (!error && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    if (!error && ::rename(temp.constData(), target.constData()) != 0)
+        error = errno;
+    if (!error)
+        return {};
+    ::unlink(temp.constData());
+    return reasonFor(error);
 }
 
 // The writers' lock: an advisory lock on the settings folder itself, so that no lock file is
@@ -353,6 +421,7 @@ struct Gathered
 {
     int lockFd = -1;
     bool writable = false; // the file may be created or replaced
+    QString refusal;       // else why not, for the user
     bool dirty = false;
     QByteArray target;
     std::vector<Record> records;
@@ -365,8 +434,28 @@ struct Gathered
 };
 
 std::unique_ptr<Gathered> g_gathered;
+QString g_lastFailure;
 
 } // namespace
+
+void CatchFileSizeSignal()
+{
+    // A write past the file size limit raises SIGXFSZ, which would end the program; with a
+    // handler the write fails with EFBIG instead and the old file stays. A handler rather than
+    // SIG_IGN, so that the programs the application starts do not inherit an ignored signal.
+    static const bool installed = [] {
+        struct sigaction current = {};
+        if (sigaction(SIGXFSZ, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) ||
+            current.sa_handler != SIG_DFL)
+            return false;
+        struct sigaction action = {};
+        action.sa_handler = onFileSizeLimit;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        return sigaction(SIGXFSZ, &action, nullptr) == 0;
+    }();
+    Q_UNUSED(installed);
+}
 
 Batch::Batch()
 {
@@ -375,11 +464,14 @@ Batch::Batch()
     m_owner = true;
     g_gathered = std::make_unique<Gathered>();
     Gathered& g = *g_gathered;
-    const QString path = prefsPath(true);
-    if (path.isEmpty())
+    const QString path = prefsPath();
+    g.refusal = makeFolder(path);
+    if (!g.refusal.isEmpty())
         return;
-    if (lockFolder(QFileInfo(path).path(), g.lockFd) == Lock::Busy)
+    if (lockFolder(QFileInfo(path).path(), g.lockFd) == Lock::Busy) {
+        g.refusal = QStringLiteral("another program kept them locked for too long");
         return;
+    }
     FileContent file = readFile(path);
     switch (file.state) {
     case FileState::Missing:
@@ -390,10 +482,16 @@ Batch::Batch()
         g.target = writeTarget(path);
         // A file the user may not write keeps its protection: the rename would pass it by.
         g.writable = ::access(g.target.constData(), W_OK) == 0;
+        if (!g.writable)
+            g.refusal = reasonFor(errno);
         g.records = parseRecords(file.bytes);
         break;
     case FileState::TooLarge:
+        g.refusal = QStringLiteral("the file is larger than 1 MiB, more than a settings file "
+                                   "can be");
+        break;
     case FileState::Unusable:
+        g.refusal = QStringLiteral("it is not a plain file that Vellomar can read");
         break;
     }
 }
@@ -403,19 +501,28 @@ Batch::~Batch()
     Commit();
 }
 
-void Batch::Commit()
+QString Batch::Commit()
 {
     if (!m_owner)
-        return;
+        return {};
     m_owner = false;
     const std::unique_ptr<Gathered> g = std::move(g_gathered);
-    if (g->writable && g->dirty)
-        writeAtomically(g->target, serialise(g->records));
+    if (!g->dirty)
+        return {};
+    const QString reason =
+        g->writable ? writeAtomically(g->target, serialise(g->records)) : g->refusal;
+    g_lastFailure = reason.isEmpty() ? QString() : failureMessage(reason);
+    return g_lastFailure;
+}
+
+QString LastWriteFailure()
+{
+    return g_lastFailure;
 }
 
 QString PrefFileName()
 {
-    const QString path = prefsPath(false);
+    const QString path = prefsPath();
     struct stat st = {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
@@ -424,12 +531,12 @@ QString PrefFileName()
 
 QString GetPref(const QString& key)
 {
-    const QString path = prefsPath(true);
-    if (path.isEmpty())
-        return {};
     if (g_gathered && g_gathered->writable)
         return recordValue(g_gathered->records, key);
+    const QString path = prefsPath();
     const FileContent file = readFile(path);
+    if (file.state == FileState::Missing)
+        makeFolder(path); // the folder is there for the next write
     if (file.state == FileState::Missing || file.state == FileState::Unusable)
         return {};
     return findValue(file.bytes, Key(key));
@@ -438,13 +545,12 @@ QString GetPref(const QString& key)
 void PutPref(const QString& key, const QString& value)
 {
     Batch batch; // joins the running batch, or makes this one write a batch of its own
-    if (!g_gathered->writable)
-        return;
-    putRecord(g_gathered->records, key, value);
     g_gathered->dirty = true;
+    if (g_gathered->writable)
+        putRecord(g_gathered->records, key, value);
 }
 
-void WriteFirstRunDefaults()
+QString WriteFirstRunDefaults()
 {
     // Held from the first key to the last, so that two first runs at once never mix.
     Batch batch;
@@ -476,11 +582,29 @@ void WriteFirstRunDefaults()
             PutPref(QStringLiteral("OnYear"), fw::Str(now.Year()));
         }
     }
+    return batch.Commit();
 }
 
 bool IsOn(const QString& key)
 {
     return fw::TextEquals(GetPref(key), QStringLiteral("True"));
+}
+
+bool IsOff(const QString& key)
+{
+    return fw::TextEquals(GetPref(key), QStringLiteral("False"));
+}
+
+int AutoCloseMinutes(const QString& text)
+{
+    const int minutes = fw::ValInt(text);
+    return minutes < 0 || minutes > 59 ? 0 : minutes;
+}
+
+int AutoCloseSeconds(const QString& text)
+{
+    const int seconds = fw::ValInt(text);
+    return seconds < 5 || seconds > 59 ? 45 : seconds;
 }
 
 } // namespace SupPrefs

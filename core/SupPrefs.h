@@ -5,13 +5,15 @@
 #include <array>
 
 // The settings store: one plain text file of key=value lines. Nothing is cached; every read
-// reads the file anew and every write rewrites it. Failures are silent: a failed read gives the
-// empty text and a failed write leaves the file as it was.
+// reads the file anew and every write rewrites it. A failed read gives the empty text; a failed
+// write leaves the file as it was, and its reason is kept for the user (LastWriteFailure).
 //
-// Only a regular file (links followed) of at most 1 MiB is read; anything else reads as no
-// file and is never written over, and a larger file is read up to that size and never
-// rewritten. LF, CRLF and CR all end lines; rewrites use LF. Writers in every process take an
-// advisory lock on the settings folder, so their read-modify-writes never interleave.
+// Only a regular file (links followed, also to a target yet to be made) of at most 1 MiB is
+// read; anything else reads as no file and is never written over, and a larger file is read up
+// to that size and never rewritten. LF, CRLF and CR all end lines; rewrites use LF and write
+// every line they do not change exactly as it was. Writers in every process take an advisory
+// lock on the settings folder, so their read-modify-writes never interleave. A new settings
+// folder is readable by its owner only.
 namespace SupPrefs {
 
 // The eleven schedule entries in their order of precedence; each names its keys X, X + "Action"
@@ -26,7 +28,8 @@ QString PrefFileName();
 QString GetPref(const QString& key);
 
 // Stores one record and rewrites the file at once (atomically: the old file stays intact when
-// the write fails). Inside a Batch the record is gathered instead.
+// the write fails). Inside a Batch the record is gathered instead. A line break in the value
+// is written as a space, so that a value never adds a record.
 void PutPref(const QString& key, const QString& value);
 
 // Gathers the PutPref calls made while it lives into one rewrite of the file: the writers' lock
@@ -43,16 +46,36 @@ public:
     Batch& operator=(const Batch&) = delete;
 
     // Writes what was gathered and releases the lock; later PutPref calls write one by one.
-    void Commit();
+    // Empty when the gathered records reached the file (or there were none); else the
+    // message that tells the user which file could not be saved and why.
+    QString Commit();
 
 private:
     bool m_owner = false;
 };
 
-// The 48 first-run settings, in file order, from one reading of the clock, in one write.
-void WriteFirstRunDefaults();
+// The message of the last write that failed, as Batch::Commit gives it; empty when the last
+// write reached the file.
+QString LastWriteFailure();
+
+// The 48 first-run settings, in file order, from one reading of the clock, in one write; the
+// result is Batch::Commit's.
+QString WriteFirstRunDefaults();
 
 // A Boolean setting is on when its text equals "True", letter case ignored.
 bool IsOn(const QString& key);
+
+// The text is "False", letter case ignored. A confirmation is asked for unless its setting is
+// off this way: a missing or damaged setting never turns it off.
+bool IsOff(const QString& key);
+
+// The countdown's minutes (0-59, else 0) and seconds (5-59, else 45) of a stored or typed text:
+// what the schedule window stores, and how the confirmation reads them back.
+int AutoCloseMinutes(const QString& text);
+int AutoCloseSeconds(const QString& text);
+
+// Makes a write past the file size limit fail instead of ending the program. Called at start,
+// before anything is written.
+void CatchFileSizeSignal();
 
 } // namespace SupPrefs

@@ -1,9 +1,10 @@
 #include "framework/Application.h"
 
+#include "framework/Files.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace fw {
@@ -68,8 +69,13 @@ QString Application::ExecutableFile()
 {
     if (!g_executableOverride.isEmpty())
         return g_executableOverride;
-    const QString resolved = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return resolved.isEmpty() ? QCoreApplication::applicationFilePath() : resolved;
+    // Resolved once: the running program does not move, and a per-call lookup costs a
+    // readlink for every folder of its path.
+    static const QString resolved = [] {
+        const QString path = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        return path.isEmpty() ? QCoreApplication::applicationFilePath() : path;
+    }();
+    return resolved;
 }
 
 void Application::SetExecutableFileForTesting(const QString& path)
@@ -99,9 +105,9 @@ QString Application::PreferencesFolder()
     // A relative XDG_CONFIG_HOME is invalid and must be ignored (XDG base directories): it would
     // put the settings wherever the program happened to start.
     const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!configHome.isEmpty() && QDir::isRelativePath(configHome))
-        return QDir::homePath() + QStringLiteral("/.config");
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!configHome.isEmpty() && QDir::isAbsolutePath(configHome))
+        return QDir::cleanPath(configHome);
+    return HomeFolder() + QStringLiteral("/.config");
 }
 
 } // namespace fw

@@ -36,7 +36,7 @@ public:
     // The folder that holds the bundle, or the executable's folder outside a bundle.
     static QString ApplicationFolder();
     // The user's configuration folder ($XDG_CONFIG_HOME when it is an absolute path, else
-    // ~/.config).
+    // ~/.config, the home folder coming from the passwd entry when HOME is unset).
     static QString PreferencesFolder();
 
 protected:

@@ -1,6 +1,7 @@
 #include "kit/LoginItems.h"
 
 #include "framework/Application.h"
+#include "framework/Files.h"
 #include "kit/DesktopEntry.h"
 
 #include <QDir>
@@ -21,6 +22,31 @@ QString bundleBaseName(const QString& bundle)
     return name;
 }
 
+// The bundle's executable, which its entry starts.
+QString programOf(const QString& bundle)
+{
+    return QDir(bundle).filePath(QStringLiteral("Contents/bin/") + bundleBaseName(bundle));
+}
+
+// Whether the entry at path is one this program wrote for the bundle: its Exec starts the
+// bundle's executable and nothing else. A user's own file of that name is not.
+bool isOwnEntry(const QString& path, const QString& bundle)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray wanted = "Exec=" + ExecValue(programOf(bundle)).toUtf8();
+    bool inMainGroup = false;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.startsWith('['))
+            inMainGroup = line == "[Desktop Entry]";
+        else if (inMainGroup && (line.startsWith("Exec=") || line.startsWith("Exec ")))
+            return line == wanted;
+    }
+    return false;
+}
+
 } // namespace
 
 QString EntryPath(const QString& bundle)
@@ -38,11 +64,12 @@ QString ExecValue(const QString& program)
 bool AddFile(const QString& bundle)
 {
     const QString name = bundleBaseName(bundle);
-    const QString program = QDir(bundle).filePath(QStringLiteral("Contents/bin/") + name);
+    const QString program = programOf(bundle);
     const QString path = EntryPath(bundle);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!fw::MakePrivateFolders(QFileInfo(path).absolutePath()))
         return false;
 
+    // QSaveFile writes a link's target (also one not made yet) and keeps the link.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -59,7 +86,9 @@ bool AddFile(const QString& bundle)
 bool RemoveFile(const QString& bundle)
 {
     const QString path = EntryPath(bundle);
-    return !QFileInfo::exists(path) || QFile::remove(path);
+    if (!isOwnEntry(path, bundle))
+        return true;
+    return QFile::remove(path);
 }
 
 } // namespace kit::LoginItems

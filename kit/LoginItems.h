@@ -7,10 +7,13 @@
 // are reported only through the results, which the program may ignore.
 namespace kit::LoginItems {
 
-// Lists the bundle (<folder>/<name>.app): writes its autostart entry; false when it could not.
+// Lists the bundle (<folder>/<name>.app): writes its autostart entry, through a link when the
+// entry is one; false when it could not.
 bool AddFile(const QString& bundle);
 
-// Takes the bundle off the list: deletes its entry; false when an entry stays behind.
+// Takes the bundle off the list: deletes its entry, but only an entry that starts the bundle's
+// executable (one this program wrote), never a user's own file of that name; false when such
+// an entry stays behind.
 bool RemoveFile(const QString& bundle);
 
 // The autostart entry's path for the bundle.

@@ -162,10 +162,11 @@ void PrefsWindow::btnApplyClose_Action(QPushButton*)
 
 void PrefsWindow::btnOK_Action(QPushButton*)
 {
-    // A refused value shows a message, during which the dispatcher may close this window.
+    // A refused value shows a message, during which the dispatcher may close this window. A
+    // save that did not reach the file keeps the window up with what the user chose.
     QPointer<PrefsWindow> self(this);
     SaveSettings();
-    if (self)
+    if (self && SupPrefs::LastWriteFailure().isEmpty())
         Hide();
 }
 

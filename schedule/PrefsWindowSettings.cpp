@@ -39,6 +39,20 @@ void loadBox(QCheckBox* box, const char* key)
     box->setChecked(SupPrefs::IsOn(QString::fromLatin1(key)));
 }
 
+// A confirmation box is ticked unless its setting is stored as off: the dispatcher asks in that
+// case too, and a save must not turn the question off behind the user's back.
+void loadConfirmationBox(QCheckBox* box, const char* key)
+{
+    box->setChecked(!SupPrefs::IsOff(QString::fromLatin1(key)));
+}
+
+// Shows why the save's writes did not reach the file, if they did not.
+void reportWriteFailure(const QString& failure)
+{
+    if (!failure.isEmpty())
+        Globals::ErrorBox(failure);
+}
+
 void saveBox(const QCheckBox* box, const char* key)
 {
     SupPrefs::PutPref(QString::fromLatin1(key), fw::Str(box->isChecked()));
@@ -63,7 +77,7 @@ void PrefsWindow::LoadEverything()
 
     loadBox(cbShowPrefsOnStart(), "ShowPrefsOnStart");
     loadBox(cbAddToLogInItems(), "AddToLogInItems");
-    loadBox(cbConfirm(), "Confirm");
+    loadConfirmationBox(cbConfirm(), "Confirm");
     loadBox(cbBeep(), "Beep");
     loadBox(cbBeepMore(), "BeepMore");
     loadBox(cbAutoClose(), "AutoClose");
@@ -72,7 +86,7 @@ void PrefsWindow::LoadEverything()
     loadBox(cbPrevent(), "Prevent");
     loadBox(cbCancel(), "Cancel");
     cbBeep()->setEnabled(cbConfirm()->isChecked());
-    loadBox(cbAskWhenManual(), "AskWhenManual");
+    loadConfirmationBox(cbAskWhenManual(), "AskWhenManual");
 
     for (const char* entry : SupPrefs::kEntryWords) {
         const QString word = QString::fromLatin1(entry);
@@ -113,15 +127,11 @@ void PrefsWindow::SaveSettings()
     for (const Option& option : options)
         saveBox((this->*option.box)(), option.key);
 
-    int minutes = fw::ValInt(edAutoCloseMin()->text());
-    if (minutes < 0 || minutes > 59)
-        minutes = 0;
+    const int minutes = SupPrefs::AutoCloseMinutes(edAutoCloseMin()->text());
     edAutoCloseMin()->setText(fw::Str(minutes));
     SupPrefs::PutPref(QStringLiteral("AutoCloseMin"), fw::Str(minutes));
 
-    int seconds = fw::ValInt(edAutoCloseSec()->text());
-    if (seconds < 5 || seconds > 59)
-        seconds = 45;
+    const int seconds = SupPrefs::AutoCloseSeconds(edAutoCloseSec()->text());
     edAutoCloseSec()->setText(fw::Str(seconds));
     SupPrefs::PutPref(QStringLiteral("AutoCloseSec"), fw::Str(seconds));
 
@@ -130,8 +140,8 @@ void PrefsWindow::SaveSettings()
         const EntryRow row(*this, word);
         if (row.box->isChecked() && !Globals::ValidTime(fw::ValInt(row.hour->text()),
                                                         fw::ValInt(row.minute->text()), true)) {
-            batch.Commit();
-            // Nothing may touch the window after the message: it may have gone meanwhile.
+            // Nothing may touch the window after a message: it may have gone meanwhile.
+            reportWriteFailure(batch.Commit());
             Globals::ErrorMsg(QString::fromLatin1(kTimeMessages[i]));
             return;
         }
@@ -145,7 +155,7 @@ void PrefsWindow::SaveSettings()
             const int month = edOnMonth()->currentIndex() + 1;
             if (cbOn()->isChecked() && !Globals::ValidDate(fw::ValInt(edOnDay()->text()), month,
                                                            fw::ValInt(edOnYear()->text()))) {
-                batch.Commit();
+                reportWriteFailure(batch.Commit());
                 Globals::ErrorMsg(QStringLiteral("The value for 'On' date is invalid."));
                 return;
             }
@@ -157,9 +167,10 @@ void PrefsWindow::SaveSettings()
     }
 
     saveBox(cbAddToLogInItems(), "AddToLogInItems");
-    batch.Commit();
+    const QString failure = batch.Commit();
     UpdateLoginItem();
     ResetTimer();
+    reportWriteFailure(failure);
 }
 
 // The login item follows the box, but only for the bundle in the application's own folder:

@@ -77,7 +77,7 @@ protected:
 
 TEST_P(CountDownUnderWindowsTest, RunsTheActionOnTimeAndLeavesTheOtherWindowUsable)
 {
-    writeSettings("AskWhenManual=True\nAutoClose=True\nAutoCloseMin=0\nAutoCloseSec=3\n");
+    writeSettings("AskWhenManual=True\nAutoClose=True\nAutoCloseMin=0\nAutoCloseSec=5\n");
     const QDateTime start = clock.current();
     QList<QPointer<fw::Window>> opened;
     QStringList lines;
@@ -111,8 +111,8 @@ TEST_P(CountDownUnderWindowsTest, RunsTheActionOnTimeAndLeavesTheOtherWindowUsab
     Globals::HandlePower(PowerAction::Sleep, true);
 
     ASSERT_EQ(platform.scripts, QList<int>{170});
-    EXPECT_EQ(platform.scriptTimes.value(0), start.addSecs(3));
-    EXPECT_EQ(lines.mid(0, 3),
+    EXPECT_EQ(platform.scriptTimes.value(0), start.addSecs(5));
+    EXPECT_EQ(lines.mid(2, 3),
               QStringList({"Automatic sleep in 3 secs", "Automatic sleep in 2 secs",
                            "Automatic sleep in 1 sec"}));
     EXPECT_TRUE(confirmation.isNull() || confirmation->isClosed());

@@ -7,6 +7,9 @@
 #include "core/App.h"
 #include "core/ShutDownWindow.h"
 #include "schedule/EntryRow.h"
+#include "support/ConfirmationProbe.h"
+#include "support/FileSizeLimit.h"
+#include "support/MessageWatch.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -15,7 +18,6 @@
 #include <QRandomGenerator>
 
 #include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -78,13 +80,18 @@ TEST_F(HostileSettingsTest, FolderTheProgramMayNotWriteKeepsItRunningOnItsDefaul
     QFile::setPermissions(settingsFolder(), QFile::ReadOwner | QFile::ExeOwner);
     // Root ignores permissions; a file size limit of zero fails every write for root too.
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit none = saved;
-    none.rlim_cur = 0;
-    setrlimit(RLIMIT_FSIZE, &none);
+    FileSizeLimit limit(0);
 
-    startLoadAndSave();
+    {
+        // The first run and the save each say once that the settings could not be saved.
+        MessageWatch watch;
+        startLoadAndSave();
+        EXPECT_EQ(watch.boxes.size(), 2);
+        for (const QString& box : std::as_const(watch.boxes))
+            EXPECT_TRUE(
+                box.startsWith("Vellomar could not save its settings to " + settingsFile() + ": "))
+                << box.toStdString();
+    }
     PrefsWindow& prefs = fw::Window::Instance<PrefsWindow>();
     EXPECT_EQ(prefs.Timer1()->Mode(), fw::Timer::Multiple); // the scheduler runs
     // The settings cannot be read: the question is asked all the same, as the defaults would.
@@ -100,7 +107,7 @@ TEST_F(HostileSettingsTest, FolderTheProgramMayNotWriteKeepsItRunningOnItsDefaul
     EXPECT_TRUE(asked);
     EXPECT_EQ(platform.scripts, QList<int>{170});
 
-    setrlimit(RLIMIT_FSIZE, &saved);
+    limit.release();
     EXPECT_EQ(SupPrefs::PrefFileName(), QString());
     EXPECT_TRUE(QDir(settingsFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
@@ -110,15 +117,7 @@ TEST_F(HostileSettingsTest, SettingsFileThatIsAFolderStillAsksBeforeAnAction)
     ASSERT_TRUE(QDir().mkpath(settingsFile()));
     for (const bool manual : {true, false}) {
         SCOPED_TRACE(manual);
-        bool asked = false;
-        onNextModal([&](QWidget* w) {
-            auto* confirmation = qobject_cast<ShutDownWindow*>(w);
-            ASSERT_NE(confirmation, nullptr);
-            asked = true;
-            confirmation->btnCancel()->click();
-        });
-        Globals::HandlePower(PowerAction::ShutDown, manual);
-        EXPECT_TRUE(asked);
+        EXPECT_TRUE(AsksBefore(PowerAction::ShutDown, manual));
     }
     EXPECT_TRUE(platform.scripts.isEmpty());
 }

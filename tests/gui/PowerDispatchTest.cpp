@@ -202,9 +202,9 @@ TEST_F(PowerDispatchTest, MouseMovementCancelsWithoutTheAction)
 
 TEST_F(PowerDispatchTest, EndOfCountdownRunsTheActionOnTheRealTimer)
 {
-    // One second on the real timer; the clock is the system's here.
+    // Five seconds, the shortest countdown, on the real timer; the clock is the system's here.
     fw::Clock::setInstance(nullptr);
-    settings("Confirm=True\nAutoClose=True\nAutoCloseMin=0\nAutoCloseSec=1\n");
+    settings("Confirm=True\nAutoClose=True\nAutoCloseMin=0\nAutoCloseSec=5\n");
     bool sawNow = false;
     onNextModal(
         [&](QWidget* w) { sawNow = qobject_cast<ShutDownWindow*>(w)->btnOk()->text() == "Now"; });

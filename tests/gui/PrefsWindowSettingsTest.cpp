@@ -93,8 +93,10 @@ TEST_F(PrefsWindowSettingsTest, LoadWithoutAnyKeyLeavesEverythingEmpty)
     writeSettings("FirstTime=False\n");
     PrefsWindow& w = window();
 
+    // Only the two questions stay on: nothing but a stored "False" turns them off.
     for (QCheckBox* b : w.findChildren<QCheckBox*>())
-        EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+        EXPECT_EQ(b->isChecked(), b == w.cbConfirm() || b == w.cbAskWhenManual())
+            << b->objectName().toStdString();
     for (const LoadedEntry& e : kFullEntries) {
         SCOPED_TRACE(e.word);
         EXPECT_EQ(popup(w, e.word, "Action")->currentIndex(), 0);

@@ -59,19 +59,15 @@ TEST_F(ShutDownWindowTest, CountDownLineNamesTheActionAndTheTimeLeft)
         {125, 2, "Automatic sleep in 2 mins 5 secs"},
         {60, 0, "Automatic shut down in 1 min "},
         {61, 0, "Automatic shut down in 1 min 1 sec"},
-        {3725, 3, "Automatic log off in 1 hour 2 mins "},
-        {3600, 1, "Automatic restart in 1 hour "},
-        // Seconds are left out whenever an hour is shown.
-        {7259, 1, "Automatic restart in 2 hours "},
+        {3598, 3, "Automatic log off in 59 mins 58 secs"},
     };
     for (const CountDownCase& c : cases) {
         SCOPED_TRACE(c.seconds);
-        // Over an hour only comes from a hand-edited file.
-        writeSettings(QByteArray("AutoClose=True\nAutoCloseMin=0\nAutoCloseSec=") +
-                      QByteArray::number(c.seconds + 1) + '\n');
+        // The longest countdown the settings hold, with the clock moved on to the time left.
+        writeSettings("AutoClose=True\nAutoCloseMin=59\nAutoCloseSec=59\n");
         ShutDownWindow& w = open(c.type);
         EXPECT_EQ(w.stCountDown()->text(), "");
-        tick(w);
+        tick(w, 3599 - c.seconds);
         EXPECT_EQ(w.stCountDown()->text(), c.line);
         w.Close();
     }
@@ -82,20 +78,20 @@ TEST_F(ShutDownWindowTest, CountDownOfADayOrMoreShowsItsHoursInFull)
     // Whole days are not dropped: a day is 24 hours, not nothing.
     EXPECT_EQ(ShutDownWindow::CountDownTime(86400), "24 hours ");
     EXPECT_EQ(ShutDownWindow::CountDownTime(90060), "25 hours 1 min ");
-    writeSettings("AutoClose=True\nAutoCloseMin=1440\nAutoCloseSec=1\n");
-    ShutDownWindow& w = open(1);
-    tick(w);
-    EXPECT_EQ(w.stCountDown()->text(), "Automatic restart in 24 hours ");
+    EXPECT_EQ(ShutDownWindow::CountDownTime(3725), "1 hour 2 mins ");
+    EXPECT_EQ(ShutDownWindow::CountDownTime(3600), "1 hour ");
+    // Seconds are left out whenever an hour is shown.
+    EXPECT_EQ(ShutDownWindow::CountDownTime(7259), "2 hours ");
 }
 
 TEST_F(ShutDownWindowTest, CountDownIsTakenFromTheClockNotFromTicks)
 {
-    writeSettings("AutoClose=True\nAutoCloseMin=2\nAutoCloseSec=0\n");
+    writeSettings("AutoClose=True\nAutoCloseMin=1\nAutoCloseSec=59\n");
     ShutDownWindow& w = open(0);
     EXPECT_EQ(w.btnOk()->text(), "Now");
     EXPECT_TRUE(w.LabelTimer()->isRunning());
     EXPECT_EQ(w.LabelTimer()->Period(), 1000);
-    tick(w, 75); // a late tick
+    tick(w, 74); // a late tick
     EXPECT_EQ(w.stCountDown()->text(), "Automatic shut down in 45 secs");
     tick(w, 0); // a tick with no time passed
     EXPECT_EQ(w.stCountDown()->text(), "Automatic shut down in 45 secs");
@@ -235,11 +231,15 @@ TEST_F(ShutDownWindowTest, EveryConfirmationStartsFromTheDesign)
     EXPECT_EQ(second.size(), QSize(383, 154));
 }
 
-TEST_F(ShutDownWindowTest, ZeroOrNonsenseCountDownGivesTheGoAheadAtTheFirstTick)
+// A damaged countdown lasts the 45 seconds a save would have stored, never a second.
+TEST_F(ShutDownWindowTest, ZeroOrNonsenseCountDownLastsAsLongAsASavedOne)
 {
     writeSettings("AutoClose=True\nAutoCloseMin=abc\nAutoCloseSec=-3\n");
     ShutDownWindow& w = open(0);
     tick(w);
+    EXPECT_FALSE(w.isClosed());
+    EXPECT_EQ(w.stCountDown()->text(), "Automatic shut down in 44 secs");
+    tick(w, 44);
     EXPECT_TRUE(w.isClosed());
     EXPECT_TRUE(Globals::GoAhead);
 }

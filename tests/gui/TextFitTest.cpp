@@ -347,11 +347,11 @@ TEST_P(TextFitTest, ConfirmationForEveryActionAndKind)
         for (PowerAction action : PowerActions::kAll) {
             const int type = PowerActions::Number(action);
             SCOPED_TRACE(std::string(kind.picture) + " type " + std::to_string(type));
-            // A countdown of nearly a day (a hand-edited file) shows the longest line.
+            // The longest countdown the settings hold shows the longest line.
             writeSettings(
                 QByteArray("AskWhenManual=True\nConfirm=True\nBeep=False\nCancel=False\n") +
                 (kind.prevent ? "Prevent=True\n" : "Prevent=False\n") +
-                (kind.countDown ? "AutoClose=True\nAutoCloseMin=1439\nAutoCloseSec=59\n"
+                (kind.countDown ? "AutoClose=True\nAutoCloseMin=59\nAutoCloseSec=59\n"
                                 : "AutoClose=False\n"));
             int seen = 0;
             onNextModal([&](QWidget* w) {
@@ -365,12 +365,13 @@ TEST_P(TextFitTest, ConfirmationForEveryActionAndKind)
                 const QString picture =
                     QString::fromLatin1(kind.picture) + u'-' + QString::number(type);
                 if (kind.countDown) {
-                    // Its lines over the hours and over the last hour, as the timer shows them.
-                    for (qint64 ahead : {0, 82800}) {
+                    // Its lines over the minutes and over the last minute, as the timer shows
+                    // them.
+                    for (qint64 ahead : {0, 3540}) {
                         clock.advanceSeconds(ahead);
                         emit window->LabelTimer()->action(window->LabelTimer());
                         EXPECT_FALSE(window->stCountDown()->text().isEmpty());
-                        expectAllFits(*window, picture + (ahead ? "-minutes" : "-hours"));
+                        expectAllFits(*window, picture + (ahead ? "-seconds" : "-minutes"));
                     }
                 } else {
                     expectAllFits(*window, picture);

@@ -116,6 +116,90 @@ TEST_F(LoginItemsTest, AnUnwritableAutostartFolderIsReported)
     EXPECT_FALSE(kit::LoginItems::AddFile(bundleIn(QStringLiteral("apps"))));
 }
 
+// A dotfiles folder links the entry to a file of its own: writing goes through the link, to a
+// target that exists or not yet, and the link stays.
+TEST_F(LoginItemsTest, ALinkedEntryIsWrittenThroughAndKept)
+{
+    const QString bundle = bundleIn(QStringLiteral("apps"));
+    const QString dotfiles = tempPath() + QStringLiteral("/dotfiles");
+    const QString target = dotfiles + QStringLiteral("/vellomar.desktop");
+    for (const bool targetExists : {false, true}) {
+        SCOPED_TRACE(targetExists ? "existing target" : "target not made yet");
+        QDir(dotfiles).removeRecursively();
+        QDir(configHome() + QStringLiteral("/autostart")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dotfiles));
+        ASSERT_TRUE(QDir().mkpath(configHome() + QStringLiteral("/autostart")));
+        if (targetExists) {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("[Desktop Entry]\nType=Application\nName=Old\nExec=old\n");
+        }
+        ASSERT_TRUE(QFile::link(QStringLiteral("../../dotfiles/vellomar.desktop"), entryPath()));
+
+        ASSERT_TRUE(kit::LoginItems::AddFile(bundle));
+        EXPECT_TRUE(QFileInfo(entryPath()).isSymLink());
+        QFile written(target);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(written.readAll()), entry());
+        EXPECT_TRUE(entry().contains(QStringLiteral("Name=Vellomar\n")));
+    }
+}
+
+// Taking the bundle off the list deletes only an entry that starts the bundle's executable: a
+// user's own file of that name is left alone.
+TEST_F(LoginItemsTest, RemovingLeavesAnEntryTheProgramDidNotWrite)
+{
+    const QString bundle = bundleIn(QStringLiteral("apps"));
+    const QString ownExec = kit::LoginItems::ExecValue(bundle + "/Contents/bin/Vellomar");
+    const struct
+    {
+        const char* what;
+        QString content;
+        bool removed;
+    } cases[] = {
+        {"the user's own command", "[Desktop Entry]\nType=Application\nExec=vellomar --tray\n",
+         false},
+        {"another copy of the program",
+         "[Desktop Entry]\nType=Application\nExec=" +
+             kit::LoginItems::ExecValue(tempPath() + "/other/Vellomar.app/Contents/bin/Vellomar") +
+             "\n",
+         false},
+        {"no Exec at all", "[Desktop Entry]\nType=Application\nName=Vellomar\n", false},
+        {"the command only in another group",
+         "[Desktop Entry]\nType=Application\nExec=true\n[Desktop Action x]\nExec=" + ownExec + "\n",
+         false},
+        {"not a desktop entry", "just some notes\n", false},
+        {"the program's own entry",
+         "[Desktop Entry]\nType=Application\nName=Vellomar\nExec=" + ownExec + "\nTerminal=false\n",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir().mkpath(configHome() + QStringLiteral("/autostart"));
+        QFile file(entryPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content.toUtf8());
+        file.close();
+        EXPECT_TRUE(kit::LoginItems::RemoveFile(bundle));
+        EXPECT_EQ(QFileInfo::exists(entryPath()), !c.removed);
+        if (!c.removed)
+            EXPECT_EQ(entry(), c.content) << "left as it was";
+    }
+    // The entry the program wrote itself goes.
+    ASSERT_TRUE(kit::LoginItems::AddFile(bundle));
+    EXPECT_TRUE(kit::LoginItems::RemoveFile(bundle));
+    EXPECT_FALSE(QFileInfo::exists(entryPath()));
+}
+
+TEST_F(LoginItemsTest, ANewConfigurationFolderIsTheUsersOnly)
+{
+    const QString home = tempPath() + QStringLiteral("/fresh");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home));
+    ASSERT_TRUE(kit::LoginItems::AddFile(bundleIn(QStringLiteral("apps"))));
+    EXPECT_EQ(QFile::permissions(home), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                            QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
 TEST_F(LoginItemsTest, TheEntryPassesDesktopFileValidateForAnyPath)
 {
     const QString validator =

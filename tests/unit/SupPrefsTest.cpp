@@ -1,6 +1,7 @@
 #include "core/SupPrefs.h"
 #include "framework/Application.h"
 #include "support/FileReplacements.h"
+#include "support/FileSizeLimit.h"
 #include "support/MockClock.h"
 #include "support/TestEnvironment.h"
 #include "support/Unprivileged.h"
@@ -9,8 +10,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace SupPrefs;
@@ -57,8 +56,10 @@ TEST_F(SupPrefsTest, ReadsAndWritesFromTableOfFileFixtures)
         {"empty file", "", "Beep", "", "Beep", "True", "Beep=True\n"},
         {"key in other letter case", "Beep=True\nConfirm=False\n", "bEEP", "True", "CONFIRM",
          "True", "Beep=True\nConfirm=True\n"},
-        {"second '=' ignored and dropped on rewrite", "Beep=True=junk\nCancel=x\n", "Beep", "True",
-         "Cancel", "False", "Beep=True\nCancel=False\n"},
+        {"second '=' ignored on reading, its line kept by a rewrite", "Beep=True=junk\nCancel=x\n",
+         "Beep", "True", "Cancel", "False", "Beep=True=junk\nCancel=False\n"},
+        {"a written record loses what followed its second '='", "Beep=True=junk\nCancel=x\n",
+         "Beep", "True", "Beep", "False", "Beep=False\nCancel=x\n"},
         {"first of two records wins, second kept", "Beep=True\nBeep=False\n", "Beep", "True",
          "beep", "no", "Beep=no\nBeep=False\n"},
         {"new key appended", "A=1\nB=2", "B", "2", "C", "3", "A=1\nB=2\nC=3\n"},
@@ -160,13 +161,10 @@ TEST_F(SupPrefsTest, AWriteThatFailsHalfwayLeavesTheOldFileWhole)
 
     // Files may not grow past 100 bytes: the rewrite fails partway, as on a full disk. This
     // binds root too. The limit's signal is left as it is: it must not end the program.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(100);
+    ASSERT_TRUE(limit.set());
     PutPref("Key47", "changed");
-    setrlimit(RLIMIT_FSIZE, &saved);
+    limit.release();
 
     EXPECT_EQ(readSettings(), old);
     EXPECT_EQ(QDir(settingsFolder()).entryList(QDir::Files), QStringList{"Vellomar.prefs"})
@@ -281,4 +279,57 @@ TEST_F(SupPrefsTest, FirstRunIsOneWrite)
     WriteFirstRunDefaults();
     EXPECT_EQ(settingsLines().size(), 48);
     EXPECT_EQ(writes.take(), 1);
+}
+
+// Lines a write does not change go out exactly as they came in, whatever "=" they hold; how a
+// value is read stays as it was (up to a second "=").
+TEST_F(SupPrefsTest, LinesAWriteDoesNotChangeStayByteForByte)
+{
+    const QByteArray kept = "Url=https://x.example/?a=1&b=2\n"
+                            "Note=a=b=c\n"
+                            "# a comment = with = signs\n"
+                            "unknown key=\xC3\xA9=\xFF=\n"
+                            "  spaced = x = y  \n"
+                            "=starts with =\n";
+    writeSettings(kept + "Confirm=False\n");
+    EXPECT_EQ(GetPref("Url"), "https://x.example/?a");
+    EXPECT_EQ(GetPref("Note"), "a");
+    PutPref("Confirm", "True");
+    EXPECT_EQ(readSettings().toStdString(), (kept + "Confirm=True\n").toStdString());
+    PutPref("New", "1");
+    EXPECT_EQ(readSettings().toStdString(), (kept + "Confirm=True\nNew=1\n").toStdString());
+    {
+        Batch batch; // a save's writes keep them too
+        PutPref("Confirm", "False");
+        PutPref("New", "2");
+    }
+    EXPECT_EQ(readSettings().toStdString(), (kept + "Confirm=False\nNew=2\n").toStdString());
+}
+
+TEST_F(SupPrefsTest, ALineBreakInAValueIsWrittenAsASpace)
+{
+    const struct
+    {
+        const char* value;
+        const char* stored;
+    } cases[] = {
+        {"5\nPrevent=True", "5 Prevent=True"},
+        {"5\r\nPrevent=True", "5 Prevent=True"},
+        {"5\rPrevent=True", "5 Prevent=True"},
+        {"\n\n", "  "},
+        {"a\r\rb", "a  b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        writeSettings("OnDay=7\nOnMonth=3\n");
+        PutPref("OnDay", c.value);
+        EXPECT_EQ(readSettings().toStdString(), "OnDay=" + std::string(c.stored) + "\nOnMonth=3\n");
+        EXPECT_EQ(GetPref("Prevent"), "");
+        {
+            Batch batch;
+            PutPref("New", c.value);
+            EXPECT_EQ(GetPref("New"), c.stored) << "read while gathering";
+        }
+        EXPECT_EQ(settingsLines().size(), 3);
+    }
 }

@@ -1,0 +1,74 @@
+#include "framework/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fw {
+
+QString HomeFolder()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty())
+        return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && *entry->pw_dir)
+        return QFile::decodeName(entry->pw_dir);
+    return QDir::rootPath();
+}
+
+QString LinkTarget(const QString& path)
+{
+    // The kernel's own limit on links in one lookup.
+    constexpr int kMaxHops = 40;
+    QString current = path;
+    for (int hop = 0; hop < kMaxHops; ++hop) {
+        const QByteArray name = QFile::encodeName(current);
+        struct stat st = {};
+        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        QByteArray target(qMax<qint64>(st.st_size, 255) + 1, Qt::Uninitialized);
+        const ssize_t n = ::readlink(name.constData(), target.data(), size_t(target.size()));
+        if (n < 0 || n >= target.size())
+            return current;
+        target.truncate(n);
+        const QString next = QFile::decodeName(target);
+        current = QDir::isAbsolutePath(next) ? next : QFileInfo(current).dir().filePath(next);
+    }
+    return {};
+}
+
+bool MakePrivateFolders(const QString& folder, int* error, QString* where)
+{
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    const auto fail = [&](int code, const QString& at) {
+        if (error)
+            *error = code;
+        if (where)
+            *where = at;
+        return false;
+    };
+    qsizetype at = 0;
+    while (at >= 0) {
+        at = clean.indexOf(u'/', at + 1);
+        const QString part = at < 0 ? clean : clean.left(at);
+        const QByteArray name = QFile::encodeName(part);
+        struct stat st = {};
+        if (::stat(name.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                return fail(ENOTDIR, part);
+            continue;
+        }
+        if (errno != ENOENT)
+            return fail(errno, part);
+        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+            return fail(errno, part);
+    }
+    return true;
+}
+
+} // namespace fw

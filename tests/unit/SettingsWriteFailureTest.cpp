@@ -1,0 +1,279 @@
+// Writes of the settings that cannot reach the disk are told, in words, with the file's name;
+// the file stays as it was. And a settings file that is a link is written through, also when
+// its target does not exist ye
+
+#include "core/SupPrefs.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestEnvironment.h"
+#include "support/Unprivileged.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace SupPrefs;
+
+namespace {
+
+constexpr int kCannotMount = 125;
+
+// Runs f in a child with a mount namespace of its own, in which a tmpfs of 64 KiB is mounted on
+// folder, read-only when asked after prepare has filled i f's result, kCannotMount when no
+// tmpfs can be mounted here, or -1 when the child crashed.
+int runOnSmallTmpfs(const QString& folder, bool readOnly, const std::function<void()>& prepare,
+                    const std::function<int()>& f)
+{
+    const QByteArray target = QFile::encodeName(folder);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", target.constData(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+            _exit(kCannotMount);
+        prepare();
+        if (readOnly &&
+            mount(nullptr, target.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            _exit(kCannotMount);
+        _exit(f());
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Fills the folder's file system to the last byte.
+void fill(const QString& folder)
+{
+    QFile filler(folder + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    const QByteArray block(512, 'x');
+    while (filler.write(block) > 0) {
+    }
+    while (filler.write("x", 1) > 0) {
+    }
+}
+
+class SettingsWriteFailureTest : public SettingsTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        m_oldHome = qgetenv("HOME");
+        // The message writes the home folder as "~".
+        qputenv("HOME", QFile::encodeName(tempPath()));
+    }
+    void TearDown() override
+    {
+        qputenv("HOME", m_oldHome);
+        SettingsTest::TearDown();
+    }
+
+    static QString message(const char* reason)
+    {
+        return QStringLiteral("Vellomar could not save its settings to "
+                              "~/config/Brackenvale/Vellomar.prefs: ") +
+               QString::fromUtf8(reason) + u'.';
+    }
+
+    // A save of two keys, as the schedule window's is made: its failure message.
+    static QString save()
+    {
+        Batch batch;
+        PutPref(QStringLiteral("Beep"), QStringLiteral("False"));
+        PutPref(QStringLiteral("Added"), QStringLiteral("1"));
+        return batch.Commit();
+    }
+
+private:
+    QByteArray m_oldHome;
+};
+
+const QByteArray kOld = "Beep=True\nConfirm=True\n";
+
+} // namespace
+
+TEST_F(SettingsWriteFailureTest, EachFailedSaveNamesTheFileAndTheReason)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void()> arrange;
+        const char* reason;
+    } cases[] = {
+        {"a folder in place of the file", [this] { QDir().mkpath(settingsFile()); },
+         "it is not a plain file that Vellomar can read"},
+        {"Brackenvale is a file",
+         [this] {
+             QFile blocker(settingsFolder());
+             blocker.open(QIODevice::WriteOnly);
+         },
+         "a file stands where a folder should be"},
+        {"a file over the size limit",
+         [this] { writeSettings(kOld + "Long=" + QByteArray(1024 * 1024, 'x') + "\n"); },
+         "the file is larger than 1 MiB, more than a settings file can be"},
+        {"a save that would grow the file past the limit",
+         [this] { writeSettings("Long=" + QByteArray(1024 * 1024 - 30, 'x') + "\n" + kOld); },
+         "the settings would grow past 1 MiB, more than is ever read back"},
+        {"Vellomar.prefs.tmp is a folder",
+         [this] {
+             writeSettings(kOld);
+             QDir().mkpath(settingsFile() + ".tmp/inside");
+         },
+         "~/config/Brackenvale/Vellomar.prefs.tmp is in the way and cannot be replaced"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(settingsFolder()).removeRecursively();
+        QFile::remove(settingsFolder());
+        c.arrange();
+        const QByteArray before = readSettings();
+        EXPECT_EQ(save().toStdString(), message(c.reason).toStdString());
+        EXPECT_EQ(LastWriteFailure().toStdString(), message(c.reason).toStdString());
+        EXPECT_EQ(readSettings(), before) << "the file is left as it was";
+    }
+    // A save that reaches the disk clears the failure.
+    QDir(settingsFolder()).removeRecursively();
+    EXPECT_EQ(save(), QString());
+    EXPECT_EQ(LastWriteFailure(), QString());
+}
+
+TEST_F(SettingsWriteFailureTest, AFileSizeLimitIsReportedAndEndsNothing)
+{
+    writeSettings(kOld);
+    FileSizeLimit limit(10);
+    ASSERT_TRUE(limit.set());
+    const QString failure = save();
+    limit.release();
+    EXPECT_EQ(failure.toStdString(), message("the file size limit was reached").toStdString());
+    EXPECT_EQ(readSettings(), kOld);
+}
+
+TEST_F(SettingsWriteFailureTest, ALockAnotherWriterHoldsIsReported)
+{
+    writeSettings(kOld);
+    // Another open of the folder is another holder, as another process would be.
+    const int fd = ::open(QFile::encodeName(settingsFolder()).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const QString failure = save();
+    ::close(fd);
+    EXPECT_EQ(failure.toStdString(),
+              message("another program kept them locked for too long").toStdString());
+    EXPECT_EQ(readSettings(), kOld);
+}
+
+TEST_F(SettingsWriteFailureTest, AFullDiskAndAReadOnlyMountAreReported)
+{
+    QDir().mkpath(settingsFolder());
+    const QString folder = settingsFolder();
+    const struct
+    {
+        const char* what;
+        bool readOnly;
+        const char* reason;
+    } cases[] = {
+        {"full", false, "the disk is full"},
+        {"read-only", true, "the disk is read-only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int result = runOnSmallTmpfs(
+            folder, c.readOnly,
+            [&] {
+                writeSettings(kOld);
+                if (!c.readOnly)
+                    fill(folder);
+            },
+            [&] {
+                if (save() != message(c.reason))
+                    return 1;
+                return readSettings() == kOld ? 0 : 2;
+            });
+        if (result == kCannotMount)
+            GTEST_SKIP() << "no tmpfs can be mounted here (needs root and a mount namespace)";
+        EXPECT_EQ(result, 0) << "1: wrong or no message; 2: the file changed; -1: crashed";
+    }
+}
+
+TEST_F(SettingsWriteFailureTest, FoldersAndFilesTheUserMayNotWriteAreReported)
+{
+    const struct
+    {
+        const char* what;
+        QFile::Permissions folder;
+        QFile::Permissions file;
+    } cases[] = {
+        {"read-only folder", QFile::ReadOwner | QFile::ExeOwner,
+         QFile::ReadOwner | QFile::WriteOwner},
+        {"read-only file", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner,
+         QFile::ReadOwner},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeSettings(kOld);
+        QFile::setPermissions(settingsFile(), c.file);
+        QFile::setPermissions(settingsFolder(), c.folder);
+        const int result = RunUnprivileged(tempPath(), [this] {
+            if (save() != message("permission to write there is denied"))
+                return 1;
+            return readSettings() == kOld ? 0 : 2;
+        });
+        QFile::setPermissions(settingsFolder(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(settingsFile(), QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(result, 0) << "1: wrong or no message; 2: the file changed; -1: no child";
+    }
+}
+
+// A dotfiles folder set up before the first start: the settings file is a link to a file not
+// made ye The first run creates the link's target and the link stays.
+TEST_F(SettingsWriteFailureTest, ALinkToAFileNotYetMadeIsFollowed)
+{
+    const QString dotfiles = tempPath() + QStringLiteral("/dotfiles");
+    const struct
+    {
+        const char* what;
+        QStringList links; // settings file -> ... -> dotfiles/vellomar.prefs
+    } cases[] = {
+        {"absolute link", {dotfiles + "/vellomar.prefs"}},
+        {"relative link", {"../../dotfiles/vellomar.prefs"}},
+        {"a link to a link", {dotfiles + "/second", dotfiles + "/vellomar.prefs"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dotfiles).removeRecursively();
+        QDir(settingsFolder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dotfiles));
+        ASSERT_TRUE(QDir().mkpath(settingsFolder()));
+        QString from = settingsFile();
+        for (const QString& to : c.links) {
+            ASSERT_EQ(
+                ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(from).constData()),
+                0);
+            from = QDir::isAbsolutePath(to) ? to : QFileInfo(from).dir().filePath(to);
+        }
+
+        EXPECT_EQ(PrefFileName(), QString()) << "a first run";
+        EXPECT_EQ(WriteFirstRunDefaults(), QString());
+        EXPECT_TRUE(QFileInfo(settingsFile()).isSymLink()) << "the link is kept";
+        QFile target(dotfiles + "/vellomar.prefs");
+        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+        EXPECT_EQ(target.readAll().count('\n'), 48);
+        EXPECT_EQ(PrefFileName(), settingsFile());
+        PutPref("Beep", "False");
+        EXPECT_TRUE(QFileInfo(settingsFile()).isSymLink());
+        EXPECT_EQ(GetPref("Beep"), "False");
+    }
+}

@@ -110,9 +110,7 @@ void afterAction(PowerAction action, bool done)
 // never skip one the user asked for.
 bool wantsQuestion(bool manual)
 {
-    const QString value =
-        SupPrefs::GetPref(manual ? QStringLiteral("AskWhenManual") : QStringLiteral("Confirm"));
-    return !fw::TextEquals(value, QStringLiteral("False"));
+    return !SupPrefs::IsOff(manual ? QStringLiteral("AskWhenManual") : QStringLiteral("Confirm"));
 }
 
 } // namespace

@@ -60,29 +60,39 @@ protected:
     BundleCopy bundle;
 };
 
-// The entry is due in the minute after the program's start: the scheduler's first tick comes a
-// minute after the start and realigns to the start of each following minute.
+// The start of the minute this moment falls in.
+QDateTime minuteOf(const QDateTime& t)
+{
+    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()));
+}
+
+// The entry is due in the minute after the program is up: the scheduler counts the minute it
+// started in as dealt with, and its first tick comes a minute after the start and realigns to the
+// start of each following minute.
 TEST_F(ScheduleE2ETest, AnEntryDueInTheNextMinuteRunsItsScriptOnce)
 {
     XSession x;
     ASSERT_TRUE(x.isValid()) << x.error().toStdString();
-    // Start early enough in a minute that the program starts within it.
-    if (QTime::currentTime().second() >= 50)
-        QTest::qWait((61 - QTime::currentTime().second()) * 1000);
-    const QDateTime start = QDateTime::currentDateTime();
-    const QDateTime due = start.addSecs(60);
-    bundle.writeSettings(settingsWith({{"Everyday", "True"},
-                                       {"EverydayAction", "2"},
-                                       {"EverydayTime", due.toString("HHmm").toLatin1()}}));
+    bundle.writeSettings(settingsWith({}));
     QProcess* app = x.start(bundle.executable(), {}, x.environment(bundle.configHome()));
     ASSERT_TRUE(x.waitForWindow(QStringLiteral("^Vellomar$"), isTrayIcon)) << "no tray icon";
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bundle.scriptsRun().isEmpty(); }, 75000))
+    // The icon shows after the scheduler has started, however slowly the program came up, so a
+    // minute after the icon's is one the scheduler has yet to look at. Its settings are read at
+    // each tick; the few seconds of room let them land before that minute's first tick.
+    const QDateTime ready = QDateTime::currentDateTime();
+    const QDateTime due = minuteOf(ready.addSecs(5)).addSecs(60);
+    bundle.writeSettings(settingsWith({{"Everyday", "True"},
+                                       {"EverydayAction", "2"},
+                                       {"EverydayTime", due.toString("HHmm").toLatin1()}}));
+
+    const qint64 untilMinuteEnd = QDateTime::currentDateTime().msecsTo(due.addSecs(60 + 15));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !bundle.scriptsRun().isEmpty(); }, int(untilMinuteEnd)))
         << "the entry did not fire";
     EXPECT_EQ(QDateTime::currentDateTime().toString("HHmm"), due.toString("HHmm"));
     // The next tick falls at the start of the following minute; give it a few seconds more.
-    const QDateTime following(due.date(), QTime(due.time().hour(), due.time().minute()));
-    const qint64 wait = QDateTime::currentDateTime().msecsTo(following.addSecs(64));
+    const qint64 wait = QDateTime::currentDateTime().msecsTo(due.addSecs(64));
     QTest::qWait(int(qMax<qint64>(0, wait)));
     EXPECT_EQ(bundle.scriptsRun(), QStringList{"170"});
     EXPECT_EQ(app->state(), QProcess::Running); // a sleep leaves the program running

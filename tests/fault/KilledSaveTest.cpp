@@ -2,6 +2,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -16,18 +17,22 @@ TEST_F(KilledSaveTest, SettingsFileSurvivesSigkillDuringAStreamOfSaves)
     const QString stress = QStringLiteral(VELLOMAR_TESTS_BINARY_DIR "/save_stress");
     SupPrefs::WriteFirstRunDefaults();
     QRandomGenerator rng(20261214);
+    // The child marks each save in this file: a kill counts only when it came inside one.
+    const QString marker = tempPath() + "/saving";
     int killedWhileSaving = 0;
     for (int round = 0; round < 60; ++round) {
         QProcess p;
         p.setProgram(stress);
-        p.setArguments({tempPath() + "/bin/Vellomar"});
+        p.setArguments({tempPath() + "/bin/Vellomar", marker});
         p.start();
         ASSERT_TRUE(p.waitForStarted());
         ASSERT_TRUE(p.waitForReadyRead(60000)) << "the saves never began";
         QThread::usleep(rng.bounded(20000));
         p.kill();
         p.waitForFinished();
-        if (p.exitStatus() == QProcess::CrashExit)
+        QFile mark(marker);
+        ASSERT_TRUE(mark.open(QIODevice::ReadOnly));
+        if (p.exitStatus() == QProcess::CrashExit && mark.read(1) == QByteArray(1, 1))
             ++killedWhileSaving;
 
         const QStringList lines = settingsLines();

@@ -23,7 +23,6 @@ protected:
     void SetUp() override
     {
         PrefsWindowFixture::SetUp();
-        Globals::RunningAction = false;
         ASSERT_TRUE(bundle.isValid()) << bundle.error().toStdString();
         fw::Application::SetExecutableFileForTesting(bundle.executable());
         // The desktop platform, not the fixture's recording one, runs the copy's scripts.

@@ -31,14 +31,6 @@ public:
 class PowerDispatchTest : public SettingsTest
 {
 protected:
-    void SetUp() override
-    {
-        SettingsTest::SetUp();
-        Globals::ShuttingDown = false;
-        Globals::RunningAction = false;
-        Globals::GoAhead = false;
-    }
-
     void settings(const QByteArray& lines) { writeSettings(lines); }
 
     RecordingPlatform platform;

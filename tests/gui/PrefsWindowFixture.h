@@ -36,14 +36,6 @@ public:
 class PrefsWindowFixture : public SettingsTest
 {
 protected:
-    void SetUp() override
-    {
-        SettingsTest::SetUp();
-        Globals::ShuttingDown = false;
-        Globals::GoAhead = false;
-        Globals::ActivePanel = 0;
-    }
-
     void TearDown() override
     {
         if (PrefsWindow* w = fw::Window::Find<PrefsWindow>())

@@ -6,6 +6,7 @@
 // skipped while no confirmation is up.
 
 #include "gui/PrefsWindowFixture.h"
+#include "support/SteppingClock.h"
 
 #include <QMap>
 #include <QSet>
@@ -17,31 +18,6 @@
 #include <vector>
 
 namespace {
-
-// Moves on a millisecond at every reading, as a busy tick would see it.
-class SteppingClock : public MockClock
-{
-public:
-    using MockClock::MockClock;
-
-protected:
-    QDateTime now() const override
-    {
-        m_step += 1;
-        return MockClock::now().addMSecs(m_step);
-    }
-
-public:
-    void set(const QDateTime& t)
-    {
-        m_step = 0;
-        MockClock::set(t);
-    }
-    QDateTime current() const { return MockClock::now().addMSecs(m_step); }
-
-private:
-    mutable qint64 m_step = 0;
-};
 
 struct Entry
 {

@@ -6,6 +6,7 @@
 
 #include "core/ShutDownWindow.h"
 #include "schedule/EntryRow.h"
+#include "support/SteppingClock.h"
 
 #include <QTest>
 
@@ -243,25 +244,6 @@ TEST_F(SchedulerTest, WithNoEntryOnATickKeepsTheLastPeriod)
 // Fault: a tick that read the clock in the last instant of a minute realigned after the minute
 // had turned, read second 0 and waited a whole minute, so the minute just begun was never
 // examined.
-class SteppingClock : public fw::Clock
-{
-public:
-    explicit SteppingClock(const QDateTime& start) : m_now(start) { fw::Clock::setInstance(this); }
-    ~SteppingClock() override { fw::Clock::setInstance(nullptr); }
-
-protected:
-    // Time moves on by a millisecond with every reading.
-    QDateTime now() const override
-    {
-        const QDateTime t = m_now;
-        m_now = m_now.addMSecs(1);
-        return t;
-    }
-
-private:
-    mutable QDateTime m_now;
-};
-
 TEST_F(SchedulerTest, ATickAtTheEndOfAMinuteDoesNotSkipTheNextMinute)
 {
     writeSettings("Confirm=False\nEveryday=True\nEverydayAction=2\nEverydayTime=1001\n");

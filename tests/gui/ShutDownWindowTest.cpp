@@ -18,13 +18,6 @@ namespace {
 class ShutDownWindowTest : public SettingsTest
 {
 protected:
-    void SetUp() override
-    {
-        SettingsTest::SetUp();
-        Globals::ShuttingDown = false;
-        Globals::GoAhead = false;
-    }
-
     // A new confirmation window as the dispatcher fills it in, for this type.
     ShutDownWindow& open(int type)
     {

@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -77,9 +78,12 @@ void BundleCopy::setScript(int number, const QByteArray& body) const
 void BundleCopy::writeSettings(const QByteArray& content) const
 {
     QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
-    QFile f(settingsFile());
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Replaced whole, so a running program never reads half of it.
+    QSaveFile f(settingsFile());
+    if (f.open(QIODevice::WriteOnly)) {
         f.write(content);
+        f.commit();
+    }
 }
 
 QByteArray BundleCopy::readSettings() const

@@ -1,3 +1,4 @@
+#include "core/Globals.h"
 #include "core/Pictures.h"
 #include "framework/Window.h"
 #include "support/ModalDriver.h"
@@ -15,6 +16,16 @@ namespace {
 // is cleared; Qt would otherwise make every later modal wait return at once.
 class CleanUpAfterEachCase : public ::testing::EmptyTestEventListener
 {
+    // Every case starts with the program's shared flags as a fresh start leaves them, before its
+    // fixture is built.
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        Globals::ShuttingDown = false;
+        Globals::RunningAction = false;
+        Globals::GoAhead = false;
+        Globals::ActivePanel = 0;
+    }
+
     void OnTestEnd(const ::testing::TestInfo&) override
     {
         dropPendingModalPollers();

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -28,10 +30,17 @@ kit::DesktopApplication app(const QString& exec)
 
 struct ExecCase
 {
+    const char* name;
     const char* exec;
     QStringList documents;
     std::optional<QStringList> expected;
 };
+
+// Names the case, so the test names stay the same from run to run.
+void PrintTo(const ExecCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ExecLineTest : public ::testing::TestWithParam<ExecCase>
 {
@@ -52,39 +61,55 @@ const QString doc = QStringLiteral("/b/help.pdf");
 INSTANTIATE_TEST_SUITE_P(
     DesktopEntryExec, ExecLineTest,
     ::testing::Values(
-        ExecCase{"evince %U", {doc}, QStringList{"evince", doc}},
-        ExecCase{"okular %U", {kHostilePath}, QStringList{"okular", kHostilePath}},
-        ExecCase{"atril %f", {kHostilePath}, QStringList{"atril", kHostilePath}},
-        ExecCase{"xreader %u", {kHostilePath}, QStringList{"xreader", kHostilePath}},
+        ExecCase{"FileList", "evince %U", {doc}, QStringList{"evince", doc}},
+        ExecCase{"FileListHostilePath",
+                 "okular %U",
+                 {kHostilePath},
+                 QStringList{"okular", kHostilePath}},
+        ExecCase{"FileHostilePath", "atril %f", {kHostilePath}, QStringList{"atril", kHostilePath}},
+        ExecCase{
+            "UrlHostilePath", "xreader %u", {kHostilePath}, QStringList{"xreader", kHostilePath}},
         // No field code: the document goes last.
-        ExecCase{"viewer --new-window", {doc}, QStringList{"viewer", "--new-window", doc}},
+        ExecCase{"NoCodeGoesLast",
+                 "viewer --new-window",
+                 {doc},
+                 QStringList{"viewer", "--new-window", doc}},
         // Without a document a lone file code leaves no empty argument behind.
-        ExecCase{"evince %U", {}, QStringList{"evince"}},
-        ExecCase{"evince %f", {}, QStringList{"evince"}},
+        ExecCase{"NoDocumentFileList", "evince %U", {}, QStringList{"evince"}},
+        ExecCase{"NoDocumentFile", "evince %f", {}, QStringList{"evince"}},
         // Quoted program path with blanks; options around the code.
-        ExecCase{"\"/opt/My Viewer/bin/view\" --page 1 %f --x",
+        ExecCase{"QuotedProgramPath",
+                 "\"/opt/My Viewer/bin/view\" --page 1 %f --x",
                  {doc},
                  QStringList{"/opt/My Viewer/bin/view", "--page", "1", doc, "--x"}},
         // A code inside an argument keeps the argument one piece.
-        ExecCase{
-            "viewer --file=%f", {kHostilePath}, QStringList{"viewer", "--file=" + kHostilePath}},
+        ExecCase{"CodeInsideArgument",
+                 "viewer --file=%f",
+                 {kHostilePath},
+                 QStringList{"viewer", "--file=" + kHostilePath}},
         // Quoting rules: \" \` \$ \\ inside quotes.
-        ExecCase{"viewer \"say \\\"hi\\\" \\$HOME \\`x\\` \\\\\" %f",
+        ExecCase{"QuotingRules",
+                 "viewer \"say \\\"hi\\\" \\$HOME \\`x\\` \\\\\" %f",
                  {doc},
                  QStringList{"viewer", "say \"hi\" $HOME `x` \\", doc}},
         // Field codes in quotes are not expanded: the document never lands inside one.
-        ExecCase{"sh -c \"viewer %f\"",
+        ExecCase{"CodeInQuotesNotExpanded",
+                 "sh -c \"viewer %f\"",
                  {kHostilePath},
                  QStringList{"sh", "-c", "viewer %f", kHostilePath}},
         // Other field codes.
-        ExecCase{"viewer %i %c %k 100%% %d%D%n%N%v%m %f",
+        ExecCase{"OtherCodes",
+                 "viewer %i %c %k 100%% %d%D%n%N%v%m %f",
                  {doc},
                  QStringList{"viewer", "--icon", "viewer-icon", "Viewer",
                              "/usr/share/applications/viewer.desktop", "100%", doc}},
         // Malformed lines are refused.
-        ExecCase{"viewer \"unterminated %f", {doc}, std::nullopt},
-        ExecCase{"viewer %f %U", {doc}, std::nullopt}, ExecCase{"viewer %z", {doc}, std::nullopt},
-        ExecCase{"viewer %", {doc}, std::nullopt}, ExecCase{"   ", {doc}, std::nullopt}));
+        ExecCase{"Unterminated", "viewer \"unterminated %f", {doc}, std::nullopt},
+        ExecCase{"TwoFileCodes", "viewer %f %U", {doc}, std::nullopt},
+        ExecCase{"UnknownCode", "viewer %z", {doc}, std::nullopt},
+        ExecCase{"LonePercent", "viewer %", {doc}, std::nullopt},
+        ExecCase{"Blank", "   ", {doc}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExecLine, RelativeDocumentsBecomeAbsoluteSoNoneReadsAsAnOption)
 {

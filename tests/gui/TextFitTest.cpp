@@ -249,8 +249,6 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
-        Globals::ShuttingDown = false;
-        Globals::GoAhead = false;
         // The bundle's pictures, for the pictures taken here.
         fw::Application::SetExecutableFileForTesting(
             QStringLiteral(VELLOMAR_BUNDLE_DIR "/Contents/bin/Vellomar"));

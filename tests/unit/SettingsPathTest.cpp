@@ -10,44 +10,46 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <atomic>
-
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 // Counted stand-ins for the calls that finding the settings file may make, for the program's
-// own code and Qt's alike.
+// own code and Qt's alike. The sanitizers' start-up makes its report folder through them before
+// their own set-up is done, so they go uninstrumented and ask the kernel directly.
 namespace {
-std::atomic<int> g_mkdirs{0};
-std::atomic<int> g_resolves{0};
+int g_mkdirs = 0;
+int g_resolves = 0;
 
-template <typename F> F real(const char* name)
+#define COUNTED_CALL __attribute__((no_sanitize("address", "undefined")))
+
+COUNTED_CALL void count(int* counter)
 {
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+    __atomic_fetch_add(counter, 1, __ATOMIC_RELAXED);
 }
 } // namespace
 
-extern "C" int mkdir(const char* path, mode_t mode)
+extern "C" COUNTED_CALL int mkdir(const char* path, mode_t mode)
 {
-    ++g_mkdirs;
-    static const auto next = real<int (*)(const char*, mode_t)>("mkdir");
-    return next(path, mode);
+    count(&g_mkdirs);
+    return int(syscall(SYS_mkdirat, AT_FDCWD, path, mode));
 }
 
-extern "C" char* realpath(const char* path, char* resolved)
+extern "C" COUNTED_CALL ssize_t readlink(const char* path, char* buffer, size_t size)
 {
-    ++g_resolves;
-    static const auto next = real<char* (*)(const char*, char*)>("realpath");
+    count(&g_resolves);
+    return syscall(SYS_readlinkat, AT_FDCWD, path, buffer, size);
+}
+
+extern "C" COUNTED_CALL char* realpath(const char* path, char* resolved)
+{
+    count(&g_resolves);
+    static const auto next =
+        reinterpret_cast<char* (*)(const char*, char*)>(dlsym(RTLD_NEXT, "realpath"));
     return next(path, resolved);
-}
-
-extern "C" ssize_t readlink(const char* path, char* buffer, size_t size)
-{
-    ++g_resolves;
-    static const auto next = real<ssize_t (*)(const char*, char*, size_t)>("readlink");
-    return next(path, buffer, size);
 }
 
 namespace {
@@ -125,15 +127,16 @@ TEST_F(SettingsPathTest, ReadingKeysNeitherResolvesThePathNorMakesFoldersAgain)
     fw::Application::SetExecutableFileForTesting(QString()); // this program's real path
     SupPrefs::PutPref("Everyday", "False");
     ASSERT_EQ(SupPrefs::GetPref("Everyday"), "False");
-    g_mkdirs = 0;
-    g_resolves = 0;
+    __atomic_store_n(&g_mkdirs, 0, __ATOMIC_RELAXED);
+    __atomic_store_n(&g_resolves, 0, __ATOMIC_RELAXED);
     for (int i = 0; i < 13; ++i)
         EXPECT_EQ(SupPrefs::GetPref("Everyday"), "False");
-    EXPECT_EQ(g_resolves.load(), 0);
-    EXPECT_EQ(g_mkdirs.load(), 0);
+    EXPECT_EQ(__atomic_load_n(&g_resolves, __ATOMIC_RELAXED), 0);
+    EXPECT_EQ(__atomic_load_n(&g_mkdirs, __ATOMIC_RELAXED), 0);
 
     // A settings folder removed meanwhile is made again by the next read, as before.
     QDir(QFileInfo(SupPrefs::PrefFileName()).path()).removeRecursively();
     EXPECT_EQ(SupPrefs::GetPref("Everyday"), QString());
     EXPECT_TRUE(QFileInfo(settingsFolder()).isDir());
+    EXPECT_GT(__atomic_load_n(&g_mkdirs, __ATOMIC_RELAXED), 0) << "the stand-ins count nothing";
 }

@@ -23,7 +23,6 @@ public:
     void Run();
     // Ends this wait and hands control back from the yielding waits above it.
     void End();
-    bool Ended() const { return m_ended; }
 
     // Ends every wait of this owner.
     static void EndAll(const QObject* owner);

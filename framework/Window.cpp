@@ -32,11 +32,18 @@ QList<QPointer<Window>>& modalWindows()
     return list;
 }
 
-// A question stays above the program's windows opened after it, so it is seen until answered.
+// A question shown modally and still up: it stays above the program's windows opened after
+// it, and answerable.
+bool isOpenQuestion(const Window* w)
+{
+    return w && w->IsQuestion() && w->isVisible() && modalWindows().contains(w);
+}
+
+// Keeps the open questions above the program's other windows, so they are seen until answered.
 void raiseQuestions(const Window* except)
 {
     for (const QPointer<Window>& w : std::as_const(modalWindows()))
-        if (w && w != except && w->IsQuestion() && w->isVisible())
+        if (w != except && isOpenQuestion(w))
             w->raise();
 }
 
@@ -189,14 +196,12 @@ void Window::ShowModal()
     // The newest modal window must not be covered by an older one of the program (a dialog
     // that the window manager keeps over its group); a question keeps its place above it.
     bool overOthers = false;
-    bool questionUp = false;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* other = qobject_cast<Window*>(w);
-        if (other && other != this && other->isVisible()) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && qobject_cast<Window*>(w) && w->isVisible())
             overOthers = true;
-            questionUp = questionUp || (other->IsQuestion() && modalWindows().contains(other));
-        }
-    }
+    const bool questionUp =
+        std::any_of(modalWindows().cbegin(), modalWindows().cend(),
+                    [this](const QPointer<Window>& w) { return w != this && isOpenQuestion(w); });
     const bool onTop =
         flagsFor(m_design).testFlag(Qt::WindowStaysOnTopHint) || (overOthers && !questionUp);
     if (!isVisible() || windowModality() != Qt::WindowModal) {
@@ -296,7 +301,7 @@ bool Window::IsBlocked() const
     if (!modal || modal == this)
         return false;
     // A question shown modally takes its answer whatever window was opened after it.
-    return !(IsQuestion() && modalWindows().contains(this));
+    return !isOpenQuestion(this);
 }
 
 bool Window::IsQuestion() const

@@ -433,6 +433,13 @@ struct Gathered
     }
 };
 
+// The text's number when it lies in low..high, else the fallback.
+int numberIn(const QString& text, int low, int high, int fallback)
+{
+    const int number = fw::ValInt(text);
+    return number < low || number > high ? fallback : number;
+}
+
 std::unique_ptr<Gathered> g_gathered;
 QString g_lastFailure;
 
@@ -597,14 +604,12 @@ bool IsOff(const QString& key)
 
 int AutoCloseMinutes(const QString& text)
 {
-    const int minutes = fw::ValInt(text);
-    return minutes < 0 || minutes > 59 ? 0 : minutes;
+    return numberIn(text, 0, 59, 0);
 }
 
 int AutoCloseSeconds(const QString& text)
 {
-    const int seconds = fw::ValInt(text);
-    return seconds < 5 || seconds > 59 ? 45 : seconds;
+    return numberIn(text, 5, 59, 45);
 }
 
 } // namespace SupPrefs

@@ -12,6 +12,7 @@
 #include "kit/StatusMenuItem.h"
 #include "schedule/PrefsWindow.h"
 #include "support/FakePlatform.h"
+#include "support/MessageWatch.h"
 #include "support/ModalDriver.h"
 #include "support/TestEnvironment.h"
 
@@ -52,24 +53,7 @@ protected:
         return entry;
     }
 
-    // From now on every error box is noted and answered with OK; the texts in order.
-    const QStringList& answerErrorBoxes()
-    {
-        QObject::connect(&m_boxWatch, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<NotifyBoxWindow*>(QApplication::activeModalWidget())) {
-                m_boxes.append(box->stMsg()->text());
-                box->btnOk()->click();
-            }
-        });
-        m_boxWatch.start(10);
-        return m_boxes;
-    }
-
     FakePlatform platform;
-
-private:
-    QTimer m_boxWatch;
-    QStringList m_boxes;
 };
 
 TEST_F(StatusMenuTest, FirstStartWritesDefaultsAndBuildsTheStatusMenu)
@@ -172,10 +156,11 @@ TEST_F(StatusMenuTest, ATrayThatComesUpLateIsWaitedFor)
         platform.statusItemAvailable = true;
     });
     // Any message window would be the no-tray road: note it and close it.
-    const QStringList& boxes = answerErrorBoxes();
+    MessageWatch watch;
     const int code = runInEventLoop([&] { app.Event_Open(); });
     EXPECT_EQ(code, kNotQuit);
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(watch.boxes.isEmpty()) << watch.boxes.join(u'|').toStdString();
+    EXPECT_TRUE(watch.messages.isEmpty()) << watch.messages.join(u'|').toStdString();
     EXPECT_TRUE(schedulerRan);
     ASSERT_TRUE(app.statusItem());
     ASSERT_TRUE(app.statusMenu());
@@ -191,13 +176,14 @@ TEST_F(StatusMenuTest, AQuitWhileWaitingForATrayShowsNoBox)
     App app;
     // A scheduled shut down, for one, quits the program while it waits.
     QTimer::singleShot(500, [] { fw::Application::Quit(0); });
-    const QStringList& boxes = answerErrorBoxes();
+    MessageWatch watch;
     QElapsedTimer clock;
     clock.start();
     const int code = runInEventLoop([&] { app.Event_Open(); });
     EXPECT_EQ(code, 0);
     EXPECT_LT(clock.elapsed(), 30000);
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(watch.boxes.isEmpty()) << watch.boxes.join(u'|').toStdString();
+    EXPECT_TRUE(watch.messages.isEmpty()) << watch.messages.join(u'|').toStdString();
     EXPECT_FALSE(app.statusMenu());
 }
 

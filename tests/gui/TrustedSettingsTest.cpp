@@ -25,7 +25,6 @@ namespace {
 
 class TrustedSettingsTest : public PrefsWindowFixture
 {
-protected:
 };
 
 } // namespace

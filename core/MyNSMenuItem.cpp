@@ -8,6 +8,8 @@
 #include "kit/BringAppToFront.h"
 #include "schedule/PrefsWindow.h"
 
+#include <QPointer>
+
 const QStringList MyNSMenuItem::kStatusMenu = {
     QStringLiteral("Preferences"),
     QString(),
@@ -50,8 +52,14 @@ void MyNSMenuItem::Event_Action()
     } else if (is("About")) {
         // One about window at a time: the item stays off while it is up.
         SetEnabled(false);
-        fw::Window::Instance<AboutWindow>().ShowModal();
-        SetEnabled(true);
+        QPointer<AboutWindow> about = &fw::Window::Instance<AboutWindow>();
+        about->ShowModal();
+        // The wait may be handed back with the window still up (an action ended meanwhile):
+        // then the item comes back when the window goes.
+        if (about && about->Visible())
+            connect(about, &QObject::destroyed, this, [this] { SetEnabled(true); });
+        else
+            SetEnabled(true);
     } else if (is("Quit Vellomar")) {
         Globals::DoQuit();
     }

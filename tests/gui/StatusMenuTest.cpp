@@ -17,12 +17,14 @@
 #include "support/TestEnvironment.h"
 
 #include "core/SupPrefs.h"
+#include "framework/EventWait.h"
 
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -272,6 +274,29 @@ TEST_F(StatusMenuTest, AboutIsDisabledWhileItsWindowIsUp)
     });
     about->Event_Action();
     EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(about->Enabled());
+}
+
+// Fault: when an older wait (a script's) ended while the about window was up, its wait was
+// handed back and the item came back on with the window still showing.
+TEST_F(StatusMenuTest, AboutStaysDisabledWhenItsWaitIsHandedBackEarly)
+{
+    auto about = item(QStringLiteral("About"));
+    fw::EventWait script(fw::EventWait::Holding);
+    bool returned = false;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] { script.End(); });
+        about->Event_Action();
+        returned = true;
+    });
+    script.Run();
+    ASSERT_TRUE(returned);
+    QPointer<AboutWindow> window = fw::Window::Find<AboutWindow>();
+    ASSERT_TRUE(window && window->Visible());
+    EXPECT_FALSE(about->Enabled());
+
+    window->btnOk()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
     EXPECT_TRUE(about->Enabled());
 }
 

@@ -46,23 +46,14 @@ struct Record
     QByteArray line; // the whole line, without its line end
 };
 
-// The settings file's path. Worked out when the executable or the configuration folder it
-// comes from changes, not for every read.
+// The settings file's path, named after the executable.
 QString prefsPath()
 {
-    static QString from;
-    static QString path;
-    const QString folder = fw::Application::PreferencesFolder() + u'/' + kFolderName;
-    const QString executable = fw::Application::ExecutableFile();
-    const QString key = folder + u'\n' + executable;
-    if (key != from) {
-        QString name = QFileInfo(executable).fileName();
-        for (const char* suffix : {".EXE", ".exe", ".Debug"})
-            name = fw::ReplaceAll(name, QString::fromLatin1(suffix), QString());
-        path = folder + u'/' + name + QStringLiteral(".prefs");
-        from = key;
-    }
-    return path;
+    QString name = QFileInfo(fw::Application::ExecutableFile()).fileName();
+    for (const char* suffix : {".EXE", ".exe", ".Debug"})
+        name = fw::ReplaceAll(name, QString::fromLatin1(suffix), QString());
+    return fw::Application::PreferencesFolder() + u'/' + kFolderName + u'/' + name +
+           QStringLiteral(".prefs");
 }
 
 // Why the settings could not be written, in plain words for the user.

@@ -1,5 +1,8 @@
 #include "kit/DesktopEntry.h"
 
+#include <QFile>
+#include <QTextStream>
+
 namespace kit::DesktopEntry {
 
 namespace {
@@ -137,6 +140,40 @@ std::optional<QList<ExecArgument>> SplitExec(const QString& exec)
     }
     endArgument();
     return arguments;
+}
+
+std::optional<QHash<QString, QString>> ReadMainGroup(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+
+    QHash<QString, QString> group;
+    bool inEntry = false;
+    bool seenEntry = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[')) {
+            // Only the first group may be the main one; later groups are actions and the like.
+            if (seenEntry)
+                break;
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            seenEntry = inEntry;
+            continue;
+        }
+        if (!inEntry)
+            continue;
+        const int eq = line.indexOf(u'=');
+        if (eq > 0)
+            group.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+    }
+    if (!seenEntry)
+        return std::nullopt;
+    return group;
 }
 
 } // namespace kit::DesktopEntry

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -31,5 +32,10 @@ using ExecArgument = QList<ExecPart>;
 // An unescaped Exec value split into its arguments; quoted text is literal, "%%" is a literal
 // '%'. nullopt when a quote is left open or a line ends in '\' or '%'.
 std::optional<QList<ExecArgument>> SplitExec(const QString& exec);
+
+// The keys and values of a desktop entry file's main group, "[Desktop Entry]", as they stand
+// (values still escaped), keys and values trimmed; comments and other groups are passed over.
+// nullopt when the file cannot be read or has no main group.
+std::optional<QHash<QString, QString>> ReadMainGroup(const QString& path);
 
 } // namespace kit::DesktopEntry

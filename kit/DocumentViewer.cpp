@@ -4,11 +4,9 @@
 #include "kit/Desktops.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTextStream>
 
 namespace kit {
 
@@ -114,52 +112,22 @@ QStringList DocumentViewerIds()
 std::optional<DesktopApplication> ReadDesktopEntry(const QString& desktopFile,
                                                    const QString& desktopId)
 {
-    QFile file(desktopFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const auto group = DesktopEntry::ReadMainGroup(desktopFile);
+    if (!group)
         return std::nullopt;
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
+    const auto value = [&group](const char* key) {
+        return DesktopEntry::UnescapeString(group->value(QLatin1String(key)));
+    };
 
     DesktopApplication app;
     app.desktopFile = QFileInfo(desktopFile).absoluteFilePath();
     app.desktopId = desktopId.isEmpty() ? QFileInfo(desktopFile).fileName() : desktopId;
-    bool inEntry = false;
-    bool seenEntry = false;
-    QString type, tryExec;
-    bool hidden = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[')) {
-            // Only the first group may be the main one; later groups are actions and the like.
-            if (seenEntry)
-                break;
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            seenEntry = inEntry;
-            continue;
-        }
-        if (!inEntry)
-            continue;
-        const int eq = line.indexOf(u'=');
-        if (eq <= 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        if (key == QLatin1String("Type"))
-            type = value;
-        else if (key == QLatin1String("Name"))
-            app.name = DesktopEntry::UnescapeString(value);
-        else if (key == QLatin1String("Icon"))
-            app.icon = DesktopEntry::UnescapeString(value);
-        else if (key == QLatin1String("Exec"))
-            app.exec = DesktopEntry::UnescapeString(value);
-        else if (key == QLatin1String("TryExec"))
-            tryExec = DesktopEntry::UnescapeString(value);
-        else if (key == QLatin1String("Hidden"))
-            hidden = isTrue(value);
-    }
-    if (!seenEntry || type != QLatin1String("Application") || hidden || app.exec.isEmpty())
+    app.name = value("Name");
+    app.icon = value("Icon");
+    app.exec = value("Exec");
+    const QString tryExec = value("TryExec");
+    if (group->value(QStringLiteral("Type")) != QLatin1String("Application") ||
+        isTrue(group->value(QStringLiteral("Hidden"))) || app.exec.isEmpty())
         return std::nullopt;
     if (!tryExec.isEmpty() && resolveProgram(tryExec).isEmpty())
         return std::nullopt;

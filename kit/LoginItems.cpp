@@ -32,19 +32,8 @@ QString programOf(const QString& bundle)
 // bundle's executable and nothing else. A user's own file of that name is not.
 bool isOwnEntry(const QString& path, const QString& bundle)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray wanted = "Exec=" + ExecValue(programOf(bundle)).toUtf8();
-    bool inMainGroup = false;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
-        if (line.startsWith('['))
-            inMainGroup = line == "[Desktop Entry]";
-        else if (inMainGroup && (line.startsWith("Exec=") || line.startsWith("Exec ")))
-            return line == wanted;
-    }
-    return false;
+    const auto group = DesktopEntry::ReadMainGroup(path);
+    return group && group->value(QStringLiteral("Exec")) == ExecValue(programOf(bundle));
 }
 
 } // namespace

@@ -40,11 +40,11 @@ App::~App()
 
 void App::Event_Open()
 {
-    if (SupPrefs::PrefFileName().isEmpty()) {
-        const QString failure = SupPrefs::WriteFirstRunDefaults();
-        if (!failure.isEmpty())
-            Globals::ErrorBox(failure);
-    }
+    // Told once: the schedule reads the same file every minute.
+    const QString failure = SupPrefs::PrefFileName().isEmpty() ? SupPrefs::WriteFirstRunDefaults()
+                                                               : SupPrefs::ReadFailure();
+    if (!failure.isEmpty())
+        Globals::ErrorBox(failure);
 
     Globals::ShuttingDown = false;
 

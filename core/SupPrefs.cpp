@@ -95,6 +95,12 @@ QString failureMessage(const QString& reason)
         .arg(displayPath(prefsPath()), reason);
 }
 
+// Why a file that is there could not be read: the system's own words.
+QString readReasonFor(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error)).toLower();
+}
+
 // Creates the settings folder when it is missing; the reason when it cannot be made.
 QString makeFolder(const QString& path)
 {
@@ -116,6 +122,7 @@ struct FileContent
 {
     FileState state = FileState::Missing;
     QByteArray bytes;
+    int error = 0; // why an existing file could not be read; 0 when it is no regular file
 };
 
 // Reads the settings file without ever blocking: a FIFO or a device is never opened for good,
@@ -125,12 +132,12 @@ FileContent readFile(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     struct stat st = {};
     if (::stat(name.constData(), &st) != 0)
-        return {errno == ENOENT ? FileState::Missing : FileState::Unusable, {}};
+        return {errno == ENOENT ? FileState::Missing : FileState::Unusable, {}, errno};
     if (!S_ISREG(st.st_mode))
         return {FileState::Unusable, {}};
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return {errno == ENOENT ? FileState::Missing : FileState::Unusable, {}};
+        return {errno == ENOENT ? FileState::Missing : FileState::Unusable, {}, errno};
     FileContent file;
     file.state = FileState::Regular;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -151,8 +158,9 @@ FileContent readFile(const QString& path)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            const int error = errno;
             ::close(fd);
-            return {FileState::Unusable, {}};
+            return {FileState::Unusable, {}, error};
         }
         if (n == 0)
             break;
@@ -353,9 +361,15 @@ QString writeAtomically(const QByteArray& target, const QByteArray& content)
         return QStringLiteral("%1 is in the way and cannot be replaced")
             .arg(displayPath(QFile::decodeName(temp)));
     }
+    // The new file takes the old one's owner and group where this user may give them (a save
+    // run as root must not leave the user a file of root's), then its mode, which a change of
+    // owner may have cut.
     struct stat old = {};
-    if (::stat(target.constData(), &old) == 0)
+    if (::stat(target.constData(), &old) == 0) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+            ::fchown(fd, uid_t(-1), old.st_gid);
         ::fchmod(fd, old.st_mode & 07777);
+    }
     int error = 0;
     qsizetype done = 0;
     while (!error && done < content.size()) {
@@ -489,7 +503,10 @@ Batch::Batch()
                                    "can be");
         break;
     case FileState::Unusable:
-        g.refusal = QStringLiteral("it is not a plain file that Vellomar can read");
+        g.refusal =
+            file.error
+                ? QStringLiteral("the file cannot be read (%1)").arg(readReasonFor(file.error))
+                : QStringLiteral("it is not a plain file that Vellomar can read");
         break;
     }
 }
@@ -518,6 +535,15 @@ QString LastWriteFailure()
     return g_lastFailure;
 }
 
+QString ReadFailure()
+{
+    const FileContent file = readFile(prefsPath());
+    if (file.state != FileState::Unusable || !file.error)
+        return {};
+    return QStringLiteral("Vellomar could not read its settings from %1: %2.")
+        .arg(displayPath(prefsPath()), readReasonFor(file.error));
+}
+
 QString PrefFileName()
 {
     const QString path = prefsPath();
@@ -531,10 +557,7 @@ QString GetPref(const QString& key)
 {
     if (g_gathered && g_gathered->writable)
         return recordValue(g_gathered->records, key);
-    const QString path = prefsPath();
-    const FileContent file = readFile(path);
-    if (file.state == FileState::Missing)
-        makeFolder(path); // the folder is there for the next write
+    const FileContent file = readFile(prefsPath());
     if (file.state == FileState::Missing || file.state == FileState::Unusable)
         return {};
     return findValue(file.bytes, Key(key));

@@ -21,6 +21,10 @@ namespace SupPrefs {
 inline constexpr std::array<const char*, 11> kEntryWords = {
     "Everyday", "Weekdays", "Weekends", "On", "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
+// When the settings file is there but cannot be read (a file of another user, say), the
+// message that tells the user which file and why; else empty. Reads then give the empty text.
+QString ReadFailure();
+
 // The settings file's full path, or the empty text when it does not exist. Creates nothing.
 QString PrefFileName();
 

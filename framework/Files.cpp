@@ -13,8 +13,9 @@ namespace fw {
 
 QString HomeFolder()
 {
+    // A relative HOME would put the settings wherever the program happened to start.
     const QString home = qEnvironmentVariable("HOME");
-    if (!home.isEmpty())
+    if (!home.isEmpty() && QDir::isAbsolutePath(home))
         return home;
     if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && *entry->pw_dir)
         return QFile::decodeName(entry->pw_dir);

@@ -5,8 +5,8 @@
 // File-system steps the settings store and the login items share.
 namespace fw {
 
-// The user's home folder: $HOME, or the home of the user's passwd entry when HOME is unset or
-// empty (never "/" by default).
+// The user's home folder: $HOME, or the home of the user's passwd entry when HOME is unset,
+// empty or relative (never "/" by default).
 QString HomeFolder();
 
 // The path a write to path lands on: path with its own symbolic links followed, hop by hop,

@@ -11,6 +11,7 @@
 #include "support/ConfirmationProbe.h"
 #include "support/FileSizeLimit.h"
 #include "support/MessageWatch.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QProcess>
@@ -233,6 +234,33 @@ TEST_F(TrustedSettingsTest, AFirstRunThatCannotWriteItsDefaultsSaysSoOnce)
                                           settingsFile() + ": "))
         << watch.boxes[0].toStdString();
     EXPECT_TRUE(app.statusItem()) << "the program runs on";
+}
+
+// A settings file the user may not read is told once, at start, with its reason; the schedule's
+// minute ticks read it again without a word, and the program runs on asking before actions.
+TEST_F(TrustedSettingsTest, AFileThatCannotBeReadIsToldOnceAtStart)
+{
+    writeSettings("ShowPrefsOnStart=False\nConfirm=False\nAskWhenManual=False\n");
+    ASSERT_TRUE(QFile::setPermissions(settingsFile(), QFile::WriteOwner));
+    QStringList boxes;
+    bool asks = false;
+    const int result = RunUnprivilegedHere(tempPath(), [&] {
+        MessageWatch watch;
+        App app;
+        app.Event_Open();
+        PrefsWindow& prefs = fw::Window::Instance<PrefsWindow>();
+        for (int tick = 0; tick < 3; ++tick)
+            prefs.Timer1_Action(prefs.Timer1());
+        boxes = watch.boxes;
+        asks = AsksBefore(PowerAction::Sleep, true);
+        return 0;
+    });
+    QFile::setPermissions(settingsFile(), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(result, 0) << "could not run as another user";
+    EXPECT_EQ(boxes, QStringList{"Vellomar could not read its settings from " + settingsFile() +
+                                 ": permission denied."});
+    EXPECT_TRUE(asks);
+    EXPECT_TRUE(platform.scripts.isEmpty());
 }
 
 // With a file size limit of zero the program's first write, its lock file, fails; the program

@@ -44,3 +44,17 @@ int RunUnprivileged(const QString& folder, const std::function<int()>& f)
         return -1;
     return WEXITSTATUS(status);
 }
+
+int RunUnprivilegedHere(const QString& folder, const std::function<int()>& f)
+{
+    if (geteuid() != 0)
+        return f();
+    if (!chownTree(folder, kNobody))
+        return -1;
+    int result = -1;
+    if (setegid(kNobody) == 0 && seteuid(kNobody) == 0)
+        result = f();
+    const bool restored = seteuid(0) == 0 && setegid(0) == 0;
+    chownTree(folder, 0);
+    return restored ? result : -1;
+}

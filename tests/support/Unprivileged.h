@@ -9,3 +9,7 @@
 // (and all below it) to that user; for any other user it runs f here. f returns 0 when its
 // checks held. The result is f's, or -1 when the child crashed or could not drop root.
 int RunUnprivileged(const QString& folder, const std::function<int()>& f);
+
+// The same in this process, for a test whose windows a forked child must not show: while f runs
+// the effective user and group are nobody's.
+int RunUnprivilegedHere(const QString& folder, const std::function<int()>& f);

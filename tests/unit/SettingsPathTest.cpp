@@ -1,6 +1,6 @@
 // Where the settings live and what finding them costs: new folders private to the user, the
-// home folder from the passwd entry when HOME is unset, and reads that neither resolve the
-// program's path nor make folders again.
+// home folder from the passwd entry when HOME is unset or relative, and reads that neither
+// resolve the program's path nor make folders.
 
 #include "core/SupPrefs.h"
 #include "framework/Application.h"
@@ -110,8 +110,9 @@ TEST_F(SettingsPathTest, WithoutHomeTheHomeFolderComesFromThePasswdEntry)
     const QString home = QFile::decodeName(entry->pw_dir);
     ASSERT_NE(home, QStringLiteral("/")) << "this user's passwd entry has / as its home";
     qunsetenv("XDG_CONFIG_HOME");
-    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
-        SCOPED_TRACE(value ? "empty HOME" : "no HOME");
+    // A relative HOME would put the settings under whatever folder the program started in.
+    for (const char* value : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        SCOPED_TRACE(value ? value : "no HOME");
         if (value)
             qputenv("HOME", value);
         else
@@ -121,8 +122,9 @@ TEST_F(SettingsPathTest, WithoutHomeTheHomeFolderComesFromThePasswdEntry)
 }
 
 // The scheduler reads a dozen keys each idle minute. Each read reads the file, and does nothing
-// else: the program's own path is not resolved again and no folder is made again.
-TEST_F(SettingsPathTest, ReadingKeysNeitherResolvesThePathNorMakesFoldersAgain)
+// else: the program's own path is not resolved again and no folder is made, also where the
+// settings folder is missing (and may not be makeable); a save makes it.
+TEST_F(SettingsPathTest, ReadingKeysNeitherResolvesThePathNorMakesFolders)
 {
     fw::Application::SetExecutableFileForTesting(QString()); // this program's real path
     SupPrefs::PutPref("Everyday", "False");
@@ -134,9 +136,13 @@ TEST_F(SettingsPathTest, ReadingKeysNeitherResolvesThePathNorMakesFoldersAgain)
     EXPECT_EQ(__atomic_load_n(&g_resolves, __ATOMIC_RELAXED), 0);
     EXPECT_EQ(__atomic_load_n(&g_mkdirs, __ATOMIC_RELAXED), 0);
 
-    // A settings folder removed meanwhile is made again by the next read, as before.
+    // A settings folder removed meanwhile is left to the next save.
     QDir(QFileInfo(SupPrefs::PrefFileName()).path()).removeRecursively();
-    EXPECT_EQ(SupPrefs::GetPref("Everyday"), QString());
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(SupPrefs::GetPref("Everyday"), QString());
+    EXPECT_FALSE(QFileInfo::exists(settingsFolder()));
+    EXPECT_EQ(__atomic_load_n(&g_mkdirs, __ATOMIC_RELAXED), 0);
+    SupPrefs::PutPref("Everyday", "False");
     EXPECT_TRUE(QFileInfo(settingsFolder()).isDir());
     EXPECT_GT(__atomic_load_n(&g_mkdirs, __ATOMIC_RELAXED), 0) << "the stand-ins count nothing";
 }

@@ -17,6 +17,7 @@
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -235,6 +236,52 @@ TEST_F(SettingsWriteFailureTest, FoldersAndFilesTheUserMayNotWriteAreReported)
         QFile::setPermissions(settingsFile(), QFile::ReadOwner | QFile::WriteOwner);
         EXPECT_EQ(result, 0) << "1: wrong or no message; 2: the file changed; -1: no child";
     }
+}
+
+// A settings file the user may not read (left by another user, say): reads give the empty
+// text, the start says why once, and a save names the same reason and leaves the file alone.
+TEST_F(SettingsWriteFailureTest, AFileTheUserMayNotReadIsToldWithItsReason)
+{
+    writeSettings(kOld);
+    QFile::setPermissions(settingsFile(), QFile::WriteOwner);
+    const int result = RunUnprivileged(tempPath(), [] {
+        if (ReadFailure() != QStringLiteral("Vellomar could not read its settings from "
+                                            "~/config/Brackenvale/Vellomar.prefs: permission "
+                                            "denied."))
+            return 1;
+        if (!GetPref(QStringLiteral("Beep")).isEmpty())
+            return 2;
+        return save() == message("the file cannot be read (permission denied)") ? 0 : 3;
+    });
+    QFile::setPermissions(settingsFile(), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(result, 0) << "1: wrong or no read message; 2: a value read; 3: wrong save "
+                            "message; -1: no child";
+    EXPECT_EQ(readSettings(), kOld);
+
+    // A file that reads, and no file at all, are nothing to tell.
+    EXPECT_EQ(ReadFailure(), QString());
+    QFile::remove(settingsFile());
+    EXPECT_EQ(ReadFailure(), QString());
+}
+
+// Saved by root into a user's folder (sudo -E), the settings stay the user's.
+TEST_F(SettingsWriteFailureTest, ASaveAsRootKeepsTheFilesOwnerGroupAndMode)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    constexpr uid_t kUser = 65534;
+    constexpr gid_t kGroup = 65534;
+    writeSettings(kOld);
+    const QByteArray file = QFile::encodeName(settingsFile());
+    ASSERT_EQ(::chown(file.constData(), kUser, kGroup), 0);
+    ASSERT_EQ(::chmod(file.constData(), 0640), 0);
+    EXPECT_EQ(save(), QString());
+    struct stat st = {};
+    ASSERT_EQ(::stat(file.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, kUser);
+    EXPECT_EQ(st.st_gid, kGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(readSettings(), "Beep=False\nConfirm=True\nAdded=1\n");
 }
 
 // A dotfiles folder set up before the first start: the settings file is a link to a file not

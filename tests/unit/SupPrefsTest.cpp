@@ -99,11 +99,11 @@ TEST_F(SupPrefsTest, ReadsAndWritesFromTableOfFileFixtures)
     }
 }
 
-TEST_F(SupPrefsTest, MissingFolderIsCreatedAndMissingFileStartsWithOneRecord)
+TEST_F(SupPrefsTest, MissingFolderIsMadeByTheFirstWriteAndMissingFileStartsWithOneRecord)
 {
     EXPECT_FALSE(QDir(settingsFolder()).exists());
     EXPECT_EQ(GetPref("Beep"), QString());
-    EXPECT_TRUE(QDir(settingsFolder()).exists());
+    EXPECT_FALSE(QDir(settingsFolder()).exists()) << "a read makes no folder";
     PutPref("Beep", "True");
     EXPECT_EQ(readSettings(), "Beep=True\n");
 }

@@ -7,8 +7,6 @@
 #include "framework/Text.h"
 
 #include <QByteArrayView>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,12 +14,6 @@
 #include <vector>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,49 +48,23 @@ QString prefsPath()
            QStringLiteral(".prefs");
 }
 
-// Why the settings could not be written, in plain words for the user.
-QString reasonFor(int error)
-{
-    switch (error) {
-    case ENOSPC:
-        return QStringLiteral("the disk is full");
-    case EDQUOT:
-        return QStringLiteral("the disk quota is used up");
-    case EROFS:
-        return QStringLiteral("the disk is read-only");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("permission to write there is denied");
-    case EFBIG:
-        return QStringLiteral("the file size limit was reached");
-    case ENOTDIR:
-        return QStringLiteral("a file stands where a folder should be");
-    case EISDIR:
-        return QStringLiteral("a folder stands where a file should be");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error)).toLower();
-    }
-}
-
-// The path as the user knows it: the home folder written as "~".
-QString displayPath(const QString& path)
-{
-    const QString home = fw::HomeFolder();
-    if (home.size() > 1 && (path.startsWith(home + u'/')))
-        return u'~' + path.mid(home.size());
-    return path;
-}
-
 QString failureMessage(const QString& reason)
 {
     return QStringLiteral("Vellomar could not save its settings to %1: %2.")
-        .arg(displayPath(prefsPath()), reason);
+        .arg(fw::DisplayPath(prefsPath()), reason);
 }
 
-// Why a file that is there could not be read: the system's own words.
-QString readReasonFor(int error)
+// Writes the whole file beside the old one and renames it over it; empty when it was written,
+// else why not. Only the lock holder writes.
+QString writeFile(const QByteArray& target, const QByteArray& content)
 {
-    return QString::fromLocal8Bit(std::strerror(error)).toLower();
+    if (content.size() > kMaxFileSize)
+        return QStringLiteral("the settings would grow past 1 MiB, more than is ever read back");
+    const int error = fw::WriteAtomically(target, content);
+    if (error == EEXIST)
+        return QStringLiteral("%1 is in the way and cannot be replaced")
+            .arg(fw::DisplayPath(QFile::decodeName(fw::AtomicWriteTemp(target))));
+    return error ? fw::WriteErrorText(error) : QString();
 }
 
 // Creates the settings folder when it is missing; the reason when it cannot be made.
@@ -107,77 +73,7 @@ QString makeFolder(const QString& path)
     int error = 0;
     if (fw::MakePrivateFolders(QFileInfo(path).path(), &error))
         return {};
-    return reasonFor(error);
-}
-
-// What reading the settings file found.
-enum class FileState {
-    Missing,  // nothing there: reads find nothing, a write creates the file
-    Regular,  // read whole; may be rewritten
-    TooLarge, // read up to the cap; never rewritten
-    Unusable, // not a regular file, or unreadable: reads as no file, never written over
-};
-
-struct FileContent
-{
-    FileState state = FileState::Missing;
-    QByteArray bytes;
-    int error = 0; // why an existing file could not be read; 0 when it is no regular file
-};
-
-// Reads the settings file without ever blocking: a FIFO or a device is never opened for good,
-// and no more than the cap is read.
-FileContent readFile(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st = {};
-    if (::stat(name.constData(), &st) != 0)
-        return {errno == ENOENT ? FileState::Missing : FileState::Unusable, {}, errno};
-    if (!S_ISREG(st.st_mode))
-        return {FileState::Unusable, {}};
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return {errno == ENOENT ? FileState::Missing : FileState::Unusable, {}, errno};
-    FileContent file;
-    file.state = FileState::Regular;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return {FileState::Unusable, {}};
-    }
-    // One byte past the cap tells a file that is too large.
-    QByteArray& buf = file.bytes;
-    buf.resize(qsizetype(qMin<qint64>(st.st_size, kMaxFileSize)) + 1);
-    qsizetype got = 0;
-    for (;;) {
-        if (got == buf.size()) {
-            if (buf.size() > kMaxFileSize)
-                break;
-            buf.resize(qMin(buf.size() * 2, kMaxFileSize + 1));
-        }
-        const ssize_t n = ::read(fd, buf.data() + got, size_t(buf.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            return {FileState::Unusable, {}, error};
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    buf.truncate(got);
-    if (got > kMaxFileSize) {
-        // Only whole lines within the cap count: a value cut short would read as another one.
-        buf.truncate(kMaxFileSize);
-        qsizetype lastEnd = kMaxFileSize - 1;
-        while (lastEnd >= 0 && buf[lastEnd] != '\n' && buf[lastEnd] != '\r')
-            --lastEnd;
-        buf.truncate(lastEnd + 1);
-        file.state = FileState::TooLarge;
-    }
-    return file;
+    return fw::WriteErrorText(error);
 }
 
 // Calls f with each line of the content, without its line end, until f returns false. LF,
@@ -329,8 +225,6 @@ QByteArray serialise(const std::vector<Record>& records)
     return content;
 }
 
-void onFileSizeLimit(int) {}
-
 // The file a rewrite replaces: the settings file, or the file its link points at, also one
 // that does not exist yet.
 QByteArray writeTarget(const QString& path)
@@ -339,92 +233,10 @@ QByteArray writeTarget(const QString& path)
     return QFile::encodeName(resolved.isEmpty() ? path : resolved);
 }
 
-// Writes the whole file beside the old one and renames it over it, so that a failed or
-// interrupted write never leaves an empty or half-written settings file. Every write is
-// checked: a short write (a full disk, a file size limit) fails the whole save. The temporary
-// file has one fixed name, so a save killed half-way leaves one stray file at most, which the
-// next save replaces; only the lock holder writes it.
-//
-// The result is empty when the file was written, else the reason it was not.
-QString writeAtomically(const QByteArray& target, const QByteArray& content)
-{
-    CatchFileSizeSignal();
-    if (content.size() > kMaxFileSize)
-        return QStringLiteral("the settings would grow past 1 MiB, more than is ever read back");
-    const QByteArray temp = target + ".tmp";
-    ::unlink(temp.constData());
-    const int fd =
-        ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (errno != EEXIST)
-            return reasonFor(errno);
-        return QStringLiteral("%1 is in the way and cannot be replaced")
-            .arg(displayPath(QFile::decodeName(temp)));
-    }
-    // The new file takes the old one's owner and group where this user may give them (a save
-    // run as root must not leave the user a file of root's), then its mode, which a change of
-    // owner may have cut.
-    struct stat old = {};
-    if (::stat(target.constData(), &old) == 0) {
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-            ::fchown(fd, uid_t(-1), old.st_gid);
-        ::fchmod(fd, old.st_mode & 07777);
-    }
-    int error = 0;
-    qsizetype done = 0;
-    while (!error && done < content.size()) {
-        const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n > 0)
-            done += n;
-        else
-            error = n < 0 ? errno : ENOSPC;
-    }
-    if (!error && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && !error)
-        error = errno;
-    if (!error && ::rename(temp.constData(), target.constData()) != 0)
-        error = errno;
-    if (!error)
-        return {};
-    ::unlink(temp.constData());
-    return reasonFor(error);
-}
-
-// The writers' lock: an advisory lock on the settings folder itself, so that no lock file is
-// left beside the settings. Busy when another writer held it too long; a file system without
-// such locks leaves writers unserialised rather than unable to save.
-enum class Lock { Held, Unsupported, Busy };
-
-Lock lockFolder(const QString& folder, int& fd)
-{
-    fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return Lock::Unsupported;
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return Lock::Held;
-        if (errno == EINTR)
-            continue;
-        if (errno != EWOULDBLOCK || waited.elapsed() > kLockWaitMs) {
-            const Lock result = errno == EWOULDBLOCK ? Lock::Busy : Lock::Unsupported;
-            ::close(fd);
-            fd = -1;
-            return result;
-        }
-        const timespec pause = {0, 1000 * 1000};
-        ::nanosleep(&pause, nullptr);
-    }
-}
-
 // The state of the running batch: the records as the gathered writes left them.
 struct Gathered
 {
-    int lockFd = -1;
+    int lockFd = -1; // the writers' lock on the settings folder
     bool writable = false; // the file may be created or replaced
     QString refusal;       // else why not, for the user
     bool dirty = false;
@@ -450,25 +262,6 @@ QString g_lastFailure;
 
 } // namespace
 
-void CatchFileSizeSignal()
-{
-    // A write past the file size limit raises SIGXFSZ, which would end the program; with a
-    // handler the write fails with EFBIG instead and the old file stays. A handler rather than
-    // SIG_IGN, so that the programs the application starts do not inherit an ignored signal.
-    static const bool installed = [] {
-        struct sigaction current = {};
-        if (sigaction(SIGXFSZ, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) ||
-            current.sa_handler != SIG_DFL)
-            return false;
-        struct sigaction action = {};
-        action.sa_handler = onFileSizeLimit;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        return sigaction(SIGXFSZ, &action, nullptr) == 0;
-    }();
-    Q_UNUSED(installed);
-}
-
 Batch::Batch()
 {
     if (g_gathered)
@@ -480,32 +273,32 @@ Batch::Batch()
     g.refusal = makeFolder(path);
     if (!g.refusal.isEmpty())
         return;
-    if (lockFolder(QFileInfo(path).path(), g.lockFd) == Lock::Busy) {
+    if (fw::LockFolder(QFileInfo(path).path(), kLockWaitMs, g.lockFd) == fw::FolderLock::Busy) {
         g.refusal = QStringLiteral("another program kept them locked for too long");
         return;
     }
-    FileContent file = readFile(path);
+    const fw::FileContent file = fw::ReadSmallFile(path, kMaxFileSize);
     switch (file.state) {
-    case FileState::Missing:
+    case fw::FileState::Missing:
         g.writable = true;
         g.target = writeTarget(path);
         break;
-    case FileState::Regular:
+    case fw::FileState::Regular:
         g.target = writeTarget(path);
         // A file the user may not write keeps its protection: the rename would pass it by.
         g.writable = ::access(g.target.constData(), W_OK) == 0;
         if (!g.writable)
-            g.refusal = reasonFor(errno);
+            g.refusal = fw::WriteErrorText(errno);
         g.records = parseRecords(file.bytes);
         break;
-    case FileState::TooLarge:
+    case fw::FileState::TooLarge:
         g.refusal = QStringLiteral("the file is larger than 1 MiB, more than a settings file "
                                    "can be");
         break;
-    case FileState::Unusable:
+    case fw::FileState::Unusable:
         g.refusal =
             file.error
-                ? QStringLiteral("the file cannot be read (%1)").arg(readReasonFor(file.error))
+                ? QStringLiteral("the file cannot be read (%1)").arg(fw::ErrorText(file.error))
                 : QStringLiteral("it is not a plain file that Vellomar can read");
         break;
     }
@@ -524,8 +317,7 @@ QString Batch::Commit()
     const std::unique_ptr<Gathered> g = std::move(g_gathered);
     if (!g->dirty)
         return {};
-    const QString reason =
-        g->writable ? writeAtomically(g->target, serialise(g->records)) : g->refusal;
+    const QString reason = g->writable ? writeFile(g->target, serialise(g->records)) : g->refusal;
     g_lastFailure = reason.isEmpty() ? QString() : failureMessage(reason);
     return g_lastFailure;
 }
@@ -537,11 +329,11 @@ QString LastWriteFailure()
 
 QString ReadFailure()
 {
-    const FileContent file = readFile(prefsPath());
-    if (file.state != FileState::Unusable || !file.error)
+    const fw::FileContent file = fw::ReadSmallFile(prefsPath(), kMaxFileSize);
+    if (file.state != fw::FileState::Unusable || !file.error)
         return {};
     return QStringLiteral("Vellomar could not read its settings from %1: %2.")
-        .arg(displayPath(prefsPath()), readReasonFor(file.error));
+        .arg(fw::DisplayPath(prefsPath()), fw::ErrorText(file.error));
 }
 
 QString PrefFileName()
@@ -557,8 +349,8 @@ QString GetPref(const QString& key)
 {
     if (g_gathered && g_gathered->writable)
         return recordValue(g_gathered->records, key);
-    const FileContent file = readFile(prefsPath());
-    if (file.state == FileState::Missing || file.state == FileState::Unusable)
+    const fw::FileContent file = fw::ReadSmallFile(prefsPath(), kMaxFileSize);
+    if (file.state == fw::FileState::Missing || file.state == fw::FileState::Unusable)
         return {};
     return findValue(file.bytes, Key(key));
 }

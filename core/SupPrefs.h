@@ -78,8 +78,4 @@ bool IsOff(const QString& key);
 int AutoCloseMinutes(const QString& text);
 int AutoCloseSeconds(const QString& text);
 
-// Makes a write past the file size limit fail instead of ending the program. Called at start,
-// before anything is written.
-void CatchFileSizeSignal();
-
 } // namespace SupPrefs

@@ -1,6 +1,6 @@
 #include "core/App.h"
 #include "core/MenuBar1.h"
-#include "core/SupPrefs.h"
+#include "framework/Files.h"
 #include "kit/DisplayBackend.h"
 #include "kit/SingleInstance.h"
 
@@ -10,7 +10,7 @@ int main(int argc, char* argv[])
 {
     // Before the first file is written (the lock file): a small file size limit must fail
     // writes, not end the program.
-    SupPrefs::CatchFileSizeSignal();
+    fw::CatchFileSizeSignal();
     kit::DisplayBackend::Choose();
     QApplication qapp(argc, argv);
     // The program lives in the tray; closing its last window does not end it.

@@ -173,8 +173,9 @@ void PrefsWindow::SaveSettings()
     reportWriteFailure(failure);
 }
 
-// The login item follows the box, but only for the bundle in the application's own folder:
-// it is removed first so that it is listed once at most.
+// The login item follows the box, but only for the bundle in the application's own folder. It
+// is one file of a fixed name, so adding it again rewrites it and it is listed once at most;
+// removing it first would replace an entry the user keeps behind a link with a plain file.
 void PrefsWindow::UpdateLoginItem()
 {
     const QString folder = fw::Application::ApplicationFolder();
@@ -183,7 +184,8 @@ void PrefsWindow::UpdateLoginItem()
     const QString bundle = QDir(folder).filePath(kBundleName);
     if (!QFileInfo::exists(bundle))
         return;
-    kit::LoginItems::RemoveFile(bundle);
     if (cbAddToLogInItems()->isChecked())
         kit::LoginItems::AddFile(bundle);
+    else
+        kit::LoginItems::RemoveFile(bundle);
 }

@@ -1,6 +1,6 @@
-# Shared by the action scripts, which source it from their own folder: calling a D-Bus method
-# with busctl, else gdbus, telling a refusal (final) from a tool or bus that is missing (try
-# the next one).
+# Shared by the action scripts, which source it from their own folder: the session bus they
+# may reach, and calling a D-Bus method with busctl, else gdbus, telling a refusal (final) from
+# a tool or bus that is missing (try the next one).
 
 # How long, in seconds, a call waits for its answer. A call may raise a polkit password prompt,
 # which takes as long as the user needs: the tools' own 25 s would give up while it is still on
@@ -13,6 +13,33 @@ esac
 have() {
     command -v "$1" >/dev/null 2>&1
 }
+
+# VALUE written as a D-Bus address value: every byte but the plain ones as %XX.
+address_value() (
+    LC_ALL=C
+    rest=$1
+    while [ -n "$rest" ]; do
+        tail=${rest#?}
+        byte=${rest%"$tail"}
+        rest=$tail
+        case $byte in
+        [-0-9A-Za-z_/.]) printf '%s' "$byte" ;;
+        *) printf '%%%02X' "'$byte" ;;
+        esac
+    done
+)
+
+# Without a session bus address, the session bus is the one in the runtime folder, else out of
+# reach. A tool left to find it itself would start a bus of its own through dbus-launch when
+# there is an X display (gdbus, and the desktops' tools), and no session manager runs on that
+# one. "disabled:" is no address any of them can reach.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    DBUS_SESSION_BUS_ADDRESS=disabled:
+    if [ -n "${XDG_RUNTIME_DIR:-}" ] && [ -S "$XDG_RUNTIME_DIR/bus" ]; then
+        DBUS_SESSION_BUS_ADDRESS=unix:path=$(address_value "$XDG_RUNTIME_DIR/bus")
+    fi
+    export DBUS_SESSION_BUS_ADDRESS
+fi
 
 # How busctl and gdbus report a bus they could not connect to, as against an error reply.
 unreachable() {

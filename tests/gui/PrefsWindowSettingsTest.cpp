@@ -389,8 +389,8 @@ TEST_F(PrefsWindowSettingsTest, SaveRealignsTheScheduler)
     EXPECT_EQ(w.Timer1()->Mode(), 2);
 }
 
-// The login item: the bundle named Vellomar.app in the application's folder is taken off the
-// list and, when so set, put on it again; any other layout leaves the list alone.
+// The login item: the bundle named Vellomar.app in the application's folder is put on the list
+// when so set and taken off it otherwise; any other layout leaves the list alone.
 class LoginItemTest : public PrefsWindowFixture
 {
 protected:
@@ -442,6 +442,42 @@ TEST_F(LoginItemTest, TickedAddsTheBundleOnceUntickedRemovesIt)
     save(false);
     EXPECT_FALSE(QFileInfo::exists(autostartEntry()));
     save(false); // nothing listed: nothing to remove, nothing shown
+    EXPECT_FALSE(QFileInfo::exists(autostartEntry()));
+}
+
+// A dotfiles folder keeps the entry and links it into autostart: every Apply writes through the
+// link, which stays; unticking takes the link off the list.
+TEST_F(LoginItemTest, ALinkedEntryStaysALinkAcrossApplies)
+{
+    useFixture("full.prefs");
+    const QString bundle = runFrom("apps", "Vellomar.app");
+    const QString autostart = configHome() + "/autostart";
+    const QString target = tempPath() + "/dotfiles/vellomar.desktop"; // not made yet
+    ASSERT_TRUE(QDir().mkpath(tempPath() + "/dotfiles"));
+    ASSERT_TRUE(QDir().mkpath(autostart));
+    ASSERT_TRUE(QFile::link(target, autostartEntry()));
+
+    PrefsWindow& w = window();
+    w.cbAddToLogInItems()->setChecked(true);
+    NoModalExpected guard;
+    for (int apply = 1; apply <= 2; ++apply) {
+        SCOPED_TRACE(apply == 1 ? "first Apply" : "second Apply");
+        w.btnApplyClose()->click(); // "Apply"
+        EXPECT_TRUE(QFileInfo(autostartEntry()).isSymLink());
+        EXPECT_EQ(QFileInfo(autostartEntry()).symLinkTarget().toStdString(), target.toStdString());
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(f.readAll())
+                        .contains("\nExec=" +
+                                  kit::LoginItems::ExecValue(bundle + "/Contents/bin/Vellomar") +
+                                  "\n"));
+        EXPECT_EQ(QDir(autostart).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"Vellomar.desktop"});
+    }
+
+    w.cbAddToLogInItems()->setChecked(false);
+    w.btnApplyClose()->click();
+    EXPECT_FALSE(QFileInfo(autostartEntry()).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(autostartEntry()));
 }
 

@@ -4,8 +4,8 @@ buses: systemd-logind on a private system bus; the GNOME, KDE, Xfce and LXQt ses
 a private session bus (the "desktop" bus), beside an empty session bus and an address where no
 bus listens; a logind that never answers (silent_service.py) on buses of its own. systemctl,
 loginctl and the session tools are recording stubs, and PATH holds nothing else (plus the
-busctl/gdbus a case allows, or wrappers of them that note their arguments), so no real power
-action can happen.
+busctl/gdbus a case allows, or wrappers of them that note their arguments, and dbus-launch where
+a case offers it with a private X server), so no real power action can happen.
 
 Usage: test_power_scripts.py <folder with 168.sh .. 171.sh> [unittest options]
 """
@@ -14,6 +14,7 @@ import concurrent.futures
 import contextlib
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -87,6 +88,12 @@ def private_bus(folder):
 def stop(daemon):
     daemon.terminate()
     daemon.wait()
+
+
+def terminate(pid):
+    """Stops the process PID if it still runs."""
+    with contextlib.suppress(ProcessLookupError):
+        os.kill(pid, signal.SIGTERM)
 
 
 def raising(error):
@@ -168,11 +175,13 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
                           dbus_interface=dbusmock.MOCK_IFACE)
 
     def run_script(self, number, tools=BOTH, desktop=None, system_bus='logind', session_bus='empty',
-                   args=(), failing=(), missing=(), timeout=60, call_timeout=None):
+                   args=(), failing=(), missing=(), timeout=60, call_timeout=None, programs=(),
+                   extra_env=None):
         """Runs one script with only the stubs (FAILING ones exit 1, MISSING ones are left out)
-        and the allowed bus tools on PATH, on the private buses named. Each bus tool is a
-        wrapper that notes its arguments in the tools' log before it runs the real one.
-        CALL_TIMEOUT, when given, shortens the scripts' wait for an answer."""
+        and the allowed bus tools on PATH, on the private buses named (session_bus None: no
+        address given). Each bus tool is a wrapper that notes its arguments in the tools' log
+        before it runs the real one; PROGRAMS are the real ones, unwrapped. CALL_TIMEOUT, when
+        given, shortens the scripts' wait for an answer. EXTRA_ENV is added to the environment."""
         run_dir = tempfile.mkdtemp(dir=self.work)
         stub_dir = os.path.join(run_dir, 'stubs')
         tool_dir = os.path.join(run_dir, 'tools')
@@ -193,13 +202,17 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
                         f'echo >> "{self.tool_log}"\n'
                         f'exec {shutil.which(name, path="/usr/bin:/bin")} "$@"\n')
             os.chmod(path, 0o755)
+        for name in programs:
+            os.symlink(shutil.which(name, path='/usr/bin:/bin'), os.path.join(tool_dir, name))
         env = {
             'PATH': f'{stub_dir}:{tool_dir}',
             'HOME': self.work,
             # Never the real buses: only the private ones, by name.
             'DBUS_SYSTEM_BUS_ADDRESS': self.buses[system_bus],
-            'DBUS_SESSION_BUS_ADDRESS': self.buses[session_bus],
+            **(extra_env or {}),
         }
+        if session_bus is not None:
+            env['DBUS_SESSION_BUS_ADDRESS'] = self.buses[session_bus]
         if desktop is not None:
             env['XDG_CURRENT_DESKTOP'] = desktop
         if call_timeout is not None:
@@ -468,6 +481,87 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
                 self.assertIn('session bus', result.stderr)
                 self.assertEqual(self.calls(), [])
                 self.assertEqual(self.stubs_run(), [])
+
+    def x_server(self):
+        """A private X server on a free display, stopped at the end of the test; its name."""
+        read, write = os.pipe()
+        server = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-nolisten', 'tcp'],
+                                  pass_fds=[write], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        os.close(write)
+        self.addCleanup(stop, server)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        self.assertTrue(number, 'Xvfb did not start')
+        return f':{number}'
+
+    def left_running(self):
+        """The processes still running that a script of this test started (they have its
+        HOME), as (pid, name); stopped at the end of the test."""
+        marker = f'HOME={self.work}'.encode()
+        left = []
+        for pid in filter(str.isdigit, os.listdir('/proc')):
+            try:
+                with open(f'/proc/{pid}/environ', 'rb') as f:
+                    if marker not in f.read().split(b'\0'):
+                        continue
+                with open(f'/proc/{pid}/comm') as f:
+                    left.append((int(pid), f.read().strip()))
+            except OSError:
+                continue
+        for pid, _ in left:
+            self.addCleanup(terminate, pid)
+        return left
+
+    def test_log_off_never_starts_a_session_bus_of_its_own(self):
+        """No session bus address and none in the runtime folder, but an X server and
+        dbus-launch, through which a bus tool could start a bus of its own: on it no session
+        manager would run. The session bus is out of reach instead, so a desktop that names a
+        session manager is not logged off by force, and nothing is left running."""
+        display = self.x_server()
+        runtime = tempfile.mkdtemp(dir=self.work)
+        cases = [
+            # (desktop, tools, status, logind calls, stubs run)
+            ('XFCE', BOTH, 1, [], []),
+            ('XFCE', ('gdbus',), 1, [], []),
+            ('GNOME', BOTH, 1, [], []),
+            ('GNOME', ('gdbus',), 1, [], []),
+            # no session manager named: logind ends the session as with any unreachable bus
+            (None, ('gdbus',), 0, TERMINATE, []),
+        ]
+        for desktop, tools, status, calls, stubs in cases:
+            with self.subTest(desktop=desktop, tools=tools):
+                self.reset()
+                result = self.run_script(168, tools, desktop=desktop, session_bus=None,
+                                         programs=('dbus-launch',),
+                                         extra_env={'DISPLAY': display,
+                                                    'XDG_RUNTIME_DIR': runtime})
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertEqual(self.calls(), calls)
+                self.assertEqual(self.stubs_run(), stubs)
+                self.assertEqual(self.left_running(), [])
+
+    def test_log_off_uses_the_session_bus_in_the_runtime_folder(self):
+        """No session bus address: the bus whose socket is in the runtime folder is the session
+        bus, also where the folder's name must be escaped in a bus address."""
+        desktop_bus = self.buses['desktop'].split('unix:path=', 1)[1].split(',', 1)[0]
+        cases = [
+            ('XFCE', BOTH, [], ['xfce4-session-logout --logout']),
+            ('GNOME', ('gdbus',), [('gnome', 'Logout', [1])], []),
+            ('GNOME', ('busctl',), [('gnome', 'Logout', [1])], []),
+        ]
+        for folder in ['runtime', 'run time,a=b;c%41\u00e9']:
+            runtime = os.path.join(self.work, folder)
+            os.mkdir(runtime)
+            os.symlink(desktop_bus, os.path.join(runtime, 'bus'))
+            for desktop, tools, calls, stubs in cases:
+                with self.subTest(folder=folder, desktop=desktop, tools=tools):
+                    self.reset()
+                    result = self.run_script(168, tools, desktop=desktop, session_bus=None,
+                                             extra_env={'XDG_RUNTIME_DIR': runtime})
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(self.calls(), calls)
+                    self.assertEqual(self.stubs_run(), stubs)
 
     def test_arguments_change_nothing(self):
         for number, expected in [(171, [('logind', 'PowerOff', [True])]), (168, TERMINATE)]:

@@ -3,7 +3,6 @@
 // further requests. The copy's scripts only record or wait; none asks for a power action.
 
 #include "gui/PrefsWindowFixture.h"
-#include "support/OpenWindows.h"
 
 #include "core/AboutWindow.h"
 #include "core/NotifyBoxWindow.h"
@@ -190,12 +189,6 @@ void PrintTo(const MeanwhileCase& c, std::ostream* os)
 class WindowOpenedMeanwhileTest : public ActionScriptTest,
                                   public ::testing::WithParamInterface<MeanwhileCase>
 {
-protected:
-    void TearDown() override
-    {
-        closeOpenWindows<NotifyBoxWindow, AboutWindow>();
-        ActionScriptTest::TearDown();
-    }
 };
 
 const MeanwhileCase kMeanwhileCases[] = {

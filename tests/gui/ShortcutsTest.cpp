@@ -28,8 +28,6 @@ protected:
 
     void TearDown() override
     {
-        if (AboutWindow* about = fw::Window::Find<AboutWindow>())
-            about->Close();
         PrefsWindowFixture::TearDown();
         MenuBar1::Release();
     }

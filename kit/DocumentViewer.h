@@ -41,7 +41,7 @@ std::optional<DesktopApplication> ReadDesktopEntry(const QString& desktopFile,
                                                    const QString& desktopId = QString());
 
 // The program and its arguments that the entry's Exec line gives for these documents, split
-// and expanded as the Desktop Entry specification says; the documents are made absolute and
+// and expanded as the desktop entry format says; the documents are made absolute and
 // each stays one argument. nullopt when the line is malformed.
 std::optional<QStringList> CommandLineFor(const DesktopApplication& application,
                                           const QStringList& documents);

@@ -32,12 +32,7 @@ protected:
         m_resources = contents + QStringLiteral("/Resources");
         fw::Application::SetExecutableFileForTesting(contents + QStringLiteral("/bin/Vellomar"));
     }
-    void TearDown() override
-    {
-        if (AboutWindow* w = fw::Window::Find<AboutWindow>())
-            delete w;
-        fw::Application::SetExecutableFileForTesting(QString());
-    }
+    void TearDown() override { fw::Application::SetExecutableFileForTesting(QString()); }
 
     void putPicture()
     {

@@ -3,7 +3,6 @@
 // further requests. The copy's scripts only record or wait; none asks for a power action.
 
 #include "gui/PrefsWindowFixture.h"
-#include "support/OpenWindows.h"
 
 #include "core/AboutWindow.h"
 #include "core/NotifyBoxWindow.h"
@@ -126,8 +125,9 @@ TEST_P(ScriptFailureTest, IsReportedAndTheProgramStays)
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptFailureTest, ::testing::ValuesIn(kFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Fault: the dispatcher waited for the script with the event loop stopped, so while a password
-// prompt was up the tray menu did not open and the windows did not redraw.
+// The dispatcher waits for a script in the event loop, which may last as long as a password
+// prompt is up: timers go on firing meanwhile, and requests from the menu or the schedule are
+// dropped.
 TEST_F(ActionScriptTest, WhileAScriptRunsTimersFireAndFurtherRequestsAreDropped)
 {
     writeSettings("AskWhenManual=False\nConfirm=False\n"
@@ -167,9 +167,9 @@ TEST_F(ActionScriptTest, WhileAScriptRunsTimersFireAndFurtherRequestsAreDropped)
     EXPECT_EQ(fw::Window::Find<PrefsWindow>(), &prefs);
 }
 
-// Fault: a window opened from the tray while a script ran put its own wait on top of the
-// dispatcher's, so nothing followed the script's end (no error box, no hiding, no quitting)
-// and every request was dropped until that window was closed.
+// A window opened from the tray while a script runs, and left up, does not hold the dispatcher:
+// what follows the script's end comes at once (the error box, the hiding, the quitting), and
+// the next request is taken.
 enum class After { GoesOn, ErrorBox, Quits };
 
 struct MeanwhileCase
@@ -189,12 +189,6 @@ void PrintTo(const MeanwhileCase& c, std::ostream* os)
 class WindowOpenedMeanwhileTest : public ActionScriptTest,
                                   public ::testing::WithParamInterface<MeanwhileCase>
 {
-protected:
-    void TearDown() override
-    {
-        closeOpenWindows<NotifyBoxWindow, AboutWindow>();
-        ActionScriptTest::TearDown();
-    }
 };
 
 const MeanwhileCase kMeanwhileCases[] = {
@@ -287,7 +281,7 @@ TEST_P(WindowOpenedMeanwhileTest, TheDispatcherGoesOnWhenTheScriptEnds)
 INSTANTIATE_TEST_SUITE_P(Cases, WindowOpenedMeanwhileTest, ::testing::ValuesIn(kMeanwhileCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Fault: Quit while a script ran froze the program until the script ended.
+// Quit while a script runs ends the program at once, and the script runs on to its end.
 TEST_F(ActionScriptTest, QuitWhileAScriptRunsQuitsAtOnceAndTheScriptGoesOn)
 {
     setWaitingScript(170);

@@ -13,15 +13,6 @@ namespace {
 class CloseRequestTest : public PrefsWindowFixture
 {
 protected:
-    void TearDown() override
-    {
-        if (auto* w = fw::Window::Find<AboutWindow>())
-            w->Close();
-        if (auto* w = fw::Window::Find<ShutDownWindow>())
-            w->Close();
-        PrefsWindowFixture::TearDown();
-    }
-
     // Asks the window to close as the window manager does; true when the request was taken.
     static bool requestClose(QWidget* w) { return w->close(); }
 };

@@ -6,7 +6,6 @@
 #include "core/ShutDownWindow.h"
 #include "framework/Timer.h"
 #include "gui/PrefsWindowFixture.h"
-#include "support/OpenWindows.h"
 #include "support/WindowClicks.h"
 
 #include <QPointer>
@@ -55,12 +54,6 @@ class CountDownUnderWindowsTest : public PrefsWindowFixture,
                                   public ::testing::WithParamInterface<OverCase>
 {
 protected:
-    void TearDown() override
-    {
-        closeOpenWindows<NotifyWindow, AboutWindow, ShutDownWindow>();
-        PrefsWindowFixture::TearDown();
-    }
-
     // Shows the windows of the case one over the other, each from inside the one below.
     void openFrom(size_t index, QList<QPointer<fw::Window>>* opened)
     {

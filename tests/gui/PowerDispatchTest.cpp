@@ -207,8 +207,8 @@ TEST_F(PowerDispatchTest, EndOfCountdownRunsTheActionOnTheRealTimer)
     EXPECT_FALSE(Globals::ShuttingDown);
 }
 
-// Fault: the script's exit status was thrown away, so a refused shut down or restart ended the
-// program with status 0 while the machine stayed up.
+// A script that exits with a failure is reported in an error box naming the action, and the
+// program keeps running instead of ending as it does once an action is carried out.
 TEST_F(PowerDispatchTest, AFailedActionIsReportedByNameAndTheProgramStays)
 {
     settings("AskWhenManual=False\nConfirm=False\n");

@@ -1,7 +1,7 @@
 #pragma once
 
 // A schedule window of its own for each test: its own settings folder, a recording platform,
-// a clock that stands still on Monday 2 March 2026, 09:30, and the window closed afterwards.
+// and a clock that stands still on Monday 2 March 2026, 09:30.
 
 #include "core/Globals.h"
 #include "core/NotifyWindow.h"
@@ -19,8 +19,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <memory>
-
 // Also notes the clock's time at which each script ran.
 class TimedPlatform : public FakePlatform
 {
@@ -36,14 +34,6 @@ public:
 class PrefsWindowFixture : public SettingsTest
 {
 protected:
-    void TearDown() override
-    {
-        if (PrefsWindow* w = fw::Window::Find<PrefsWindow>())
-            w->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SettingsTest::TearDown();
-    }
-
     PrefsWindow& window() { return fw::Window::Instance<PrefsWindow>(); }
 
     // A settings file from tests/fixtures/schedule, with extra lines after it.
@@ -56,19 +46,6 @@ protected:
     }
 
     static QString pref(const char* key) { return SupPrefs::GetPref(QString::fromLatin1(key)); }
-
-    // Answers the next message window with "OK"; the text it showed lands in the result.
-    static std::shared_ptr<QString> answerNextMessage()
-    {
-        auto text = std::make_shared<QString>();
-        onNextModal([text](QWidget* w) {
-            auto* message = qobject_cast<NotifyWindow*>(w);
-            ASSERT_NE(message, nullptr) << "not a message window";
-            *text = message->stMsg()->text();
-            message->btnOk()->click();
-        });
-        return text;
-    }
 
     // Fails the test when a modal window comes up while it lives, and answers it.
     class NoModalExpected

@@ -5,6 +5,7 @@
 
 #include "framework/Application.h"
 #include "kit/LoginItems.h"
+#include "support/MessageWatch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -198,18 +199,17 @@ TEST_F(PrefsWindowSettingsTest, LoadThenSaveChangesNothing)
     EXPECT_EQ(readSettings(), before);
 }
 
-// Every entry's time check, each with its own message: all entries ticked and valid but one.
-TEST_F(PrefsWindowSettingsTest, EachRefusedTimeStopsTheSaveWithItsMessage)
+// Every entry's time check: all entries ticked and valid but one, whose time stops the save
+// with a message that names that entry, as its row shows it, and no other.
+TEST_F(PrefsWindowSettingsTest, EachRefusedTimeStopsTheSaveWithAMessageNamingItsEntry)
 {
-    const char* messages[] = {
-        "The value for Everyday time is invalid.", "The value for Weekdays time is invalid.",
-        "The value for Weekends time is invalid.", "The value for 'On' time is invalid.",
-        "The value for Sunday time is invalid.",   "The value for Monday time is invalid.",
-        "The value for Tuesday time is invalid.",  "The value for Wednesday time is invalid.",
-        "The value for Thursday time is invalid.", "The value for Friday time is invalid.",
-        "The value for Saturday time is invalid."};
     useFixture("full.prefs");
     PrefsWindow& w = window();
+    // The entries' names as their rows show them, spaces aside: a message may write "Every day"
+    // as one word.
+    QStringList names;
+    for (const char* word : SupPrefs::kEntryWords)
+        names << box(w, word)->text().remove(u' ');
     for (size_t refused = 0; refused < SupPrefs::kEntryWords.size(); ++refused) {
         SCOPED_TRACE(SupPrefs::kEntryWords[refused]);
         useFixture("full.prefs");
@@ -221,9 +221,18 @@ TEST_F(PrefsWindowSettingsTest, EachRefusedTimeStopsTheSaveWithItsMessage)
             field(w, word, "Min")->setText(i == refused ? "60" : "20");
             popup(w, word, "AM")->setCurrentIndex(1);
         }
-        auto shown = answerNextMessage();
+        MessageWatch watch;
         w.SaveSettings();
-        EXPECT_EQ(*shown, messages[refused]);
+        EXPECT_TRUE(watch.boxes.isEmpty()) << watch.boxes.join(u'|').toStdString();
+        ASSERT_EQ(watch.messages.size(), 1) << watch.messages.join(u'|').toStdString();
+        const QString message = watch.messages.first();
+        QStringList named;
+        for (const QString& name : std::as_const(names))
+            if (QString(message).remove(u' ').contains(name))
+                named << name;
+        EXPECT_EQ(named.join(u'|').toStdString(), names[refused].toStdString())
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(u"time")) << message.toStdString();
         // Entries before the refused one are stored, it and those after it are not.
         for (size_t i = 0; i < SupPrefs::kEntryWords.size(); ++i) {
             const QString key = QLatin1String(SupPrefs::kEntryWords[i]) + "Time";
@@ -255,9 +264,9 @@ TEST_P(SaveStopTest, KeysBeforeTheFailingCheckAreStoredTheRestKeepTheirValues)
     useFixture("full.prefs");
     PrefsWindow& w = window();
     GetParam().edit(w);
-    auto shown = answerNextMessage();
+    MessageWatch watch;
     w.SaveSettings();
-    EXPECT_EQ(*shown, GetParam().message);
+    EXPECT_EQ(watch.messages, QStringList{GetParam().message});
     for (const auto& [key, value] : GetParam().stored)
         EXPECT_EQ(pref(key), value) << key;
 }
@@ -508,9 +517,9 @@ TEST_F(LoginItemTest, AStoppedSaveLeavesTheLoginItemsAlone)
     PrefsWindow& w = window();
     w.cbAddToLogInItems()->setChecked(true);
     w.edEverydayHour()->setText("13");
-    auto shown = answerNextMessage();
+    MessageWatch watch;
     w.SaveSettings();
-    EXPECT_EQ(*shown, "The value for Everyday time is invalid.");
+    EXPECT_EQ(watch.messages, QStringList{"The value for Everyday time is invalid."});
     EXPECT_FALSE(QFileInfo::exists(autostartEntry()));
     EXPECT_EQ(pref("AddToLogInItems"), "False");
 }

@@ -4,6 +4,7 @@
 #include "gui/PrefsWindowFixture.h"
 
 #include "core/NotifyBoxWindow.h"
+#include "support/MessageWatch.h"
 
 #include <QDir>
 #include <QKeySequence>
@@ -490,17 +491,15 @@ TEST_F(PrefsWindowTest, ApplyAndCloseWithARefusedTimeHidesAfterTheMessage)
     useFixture("full.prefs");
     PrefsWindow& w = window();
     w.LoadEverything();
-    std::shared_ptr<QString> shown;
     QTimer::singleShot(0, [&] {
         w.edThuHour()->setText("0");
         w.edThuMin()->setText("75");
         w.edFriHour()->setText("2"); // after the refused entry: not stored
-        shown = answerNextMessage();
         w.btnOK()->click();
     });
+    MessageWatch watch;
     w.ShowModal();
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(*shown, "The value for Thursday time is invalid.");
+    EXPECT_EQ(watch.messages, QStringList{"The value for Thursday time is invalid."});
     EXPECT_FALSE(w.Visible());
     EXPECT_EQ(pref("FriTime"), "1159");
 }

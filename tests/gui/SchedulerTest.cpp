@@ -241,9 +241,8 @@ TEST_F(SchedulerTest, WithNoEntryOnATickKeepsTheLastPeriod)
     EXPECT_TRUE(scripts().isEmpty());
 }
 
-// Fault: a tick that read the clock in the last instant of a minute realigned after the minute
-// had turned, read second 0 and waited a whole minute, so the minute just begun was never
-// examined.
+// A tick that reads the clock in the last instant of a minute realigns after the minute has
+// turned: the minute just begun is still examined, once, rather than waited out.
 TEST_F(SchedulerTest, ATickAtTheEndOfAMinuteDoesNotSkipTheNextMinute)
 {
     writeSettings("Confirm=False\nEveryday=True\nEverydayAction=2\nEverydayTime=1001\n");
@@ -278,9 +277,9 @@ TEST_F(SchedulerTest, ASaveBeforeTheMinutesTickDoesNotSkipThatMinute)
     EXPECT_EQ(scripts(), QList<int>{168});
 }
 
-// Fault: a save examined its own minute at once whenever the scheduler had not yet looked at
-// it, so ticking "Every day", pressing "Time" (the current minute) and "Apply" in the middle of
-// a minute carried the action out at the click.
+// A save in the middle of a minute leaves that minute alone, also when the scheduler has not
+// looked at it yet: ticking "Every day", pressing "Time" (the current minute) and "Apply" does
+// not carry the action out at the click, and an entry at the next minute runs at its tick.
 struct MidMinuteSaveCase
 {
     const char* name;
@@ -355,8 +354,8 @@ TEST_P(MidMinuteSaveTest, TheSaveTakesEffectAtTheNextTick)
 INSTANTIATE_TEST_SUITE_P(Cases, MidMinuteSaveTest, ::testing::ValuesIn(kMidMinuteSaveCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Fault: a tick that came early, or a second tick in the same minute, examined that minute
-// again and could fire its entry twice.
+// Ticks that come early, or several in one minute, examine that minute once: its entry fires
+// once.
 TEST_F(SchedulerTest, RepeatedTicksInOneMinuteFireOnce)
 {
     writeSettings("Confirm=False\nEveryday=True\nEverydayAction=2\nEverydayTime=1000\n");

@@ -28,8 +28,6 @@ protected:
 
     void TearDown() override
     {
-        if (AboutWindow* about = fw::Window::Find<AboutWindow>())
-            about->Close();
         PrefsWindowFixture::TearDown();
         MenuBar1::Release();
     }
@@ -59,8 +57,8 @@ TEST_F(ShortcutsTest, CtrlQReachesQuitFromEveryWindow)
     }
 }
 
-// Fault: Ctrl+Q, given to every window, reached a question that had taken the focus and quit
-// the program, dropping a scheduled shut down even with Prevent on.
+// A question with the focus takes no shortcut: Ctrl+Q there neither quits nor drops the shut
+// down it asks about (Prevent on), which goes ahead once the question is answered.
 TEST_F(ShortcutsTest, NoShortcutAnswersAQuestion)
 {
     writeSettings("Confirm=True\nPrevent=True\n");

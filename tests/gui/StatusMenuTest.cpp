@@ -277,8 +277,8 @@ TEST_F(StatusMenuTest, AboutIsDisabledWhileItsWindowIsUp)
     EXPECT_TRUE(about->Enabled());
 }
 
-// Fault: when an older wait (a script's) ended while the about window was up, its wait was
-// handed back and the item came back on with the window still showing.
+// An older wait (a script's) that ends while the about window is up hands the item's wait back
+// early: the item stays off until the window has gone.
 TEST_F(StatusMenuTest, AboutStaysDisabledWhenItsWaitIsHandedBackEarly)
 {
     auto about = item(QStringLiteral("About"));

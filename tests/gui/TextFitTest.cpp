@@ -483,13 +483,7 @@ protected:
         ASSERT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("DejaVu Sans"))
             << "DejaVu Sans is not installed (fonts-dejavu-core)";
     }
-    void TearDown() override
-    {
-        QApplication::setFont(m_oldFont);
-        if (m_window)
-            m_window->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void TearDown() override { QApplication::setFont(m_oldFont); }
 
     static void setDesktopFont(double points)
     {

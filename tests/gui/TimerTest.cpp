@@ -41,21 +41,31 @@ TEST(TimerTest, RepeatsAndNeverFiresBeforeItsPeriod)
 
 TEST(TimerTest, ResetRestartsTheCount)
 {
-    Timer t;
-    QElapsedTimer clock;
-    qint64 firedAt = -1;
-    QObject::connect(&t, &Timer::action, [&] {
-        if (firedAt < 0)
-            firedAt = clock.elapsed();
-    });
-    t.SetPeriod(200);
-    clock.start();
-    t.SetMode(Timer::Multiple);
-    QTest::qWait(120);
-    const qint64 resetAt = clock.elapsed();
-    t.Reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return firedAt >= 0; }, 5000));
-    EXPECT_GE(firedAt, resetAt + 200);
+    // Reset 120 ms into a 200 ms count, the timer next fires a whole period after the reset; had
+    // it kept its count, it would fire 80 ms after. A busy machine may overrun the 120 ms so that
+    // the timer fires before the reset: that try shows nothing, and is made again.
+    constexpr int period = 200;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        Timer t;
+        QElapsedTimer clock;
+        qint64 firedAt = -1;
+        QObject::connect(&t, &Timer::action, [&] {
+            if (firedAt < 0)
+                firedAt = clock.elapsed();
+        });
+        t.SetPeriod(period);
+        clock.start();
+        t.SetMode(Timer::Multiple);
+        QTest::qWait(120);
+        if (firedAt >= 0)
+            continue;
+        const qint64 resetAt = clock.elapsed();
+        t.Reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return firedAt >= 0; }, 5000));
+        EXPECT_GE(firedAt, resetAt + period);
+        return;
+    }
+    FAIL() << "the timer fired before the reset in every try";
 }
 
 TEST(TimerTest, NewPeriodTakesEffectAndTheHandlerCanStopIt)

@@ -89,6 +89,6 @@ TEST_F(PathsTest, PreferencesFolderFollowsXdgConfigHome)
 
 TEST_F(PathsTest, VersionComesFromTheProject)
 {
-    EXPECT_GE(Application::MajorVersion(), 1);
-    EXPECT_GE(Application::MinorVersion(), 0);
+    EXPECT_EQ(Application::MajorVersion(), VELLOMAR_TEST_VERSION_MAJOR);
+    EXPECT_EQ(Application::MinorVersion(), VELLOMAR_TEST_VERSION_MINOR);
 }

@@ -182,8 +182,9 @@ TEST_F(LoginItemsTest, RemovingLeavesAnEntryTheProgramDidNotWrite)
         file.close();
         EXPECT_TRUE(kit::LoginItems::RemoveFile(bundle));
         EXPECT_EQ(QFileInfo::exists(entryPath()), !c.removed);
-        if (!c.removed)
+        if (!c.removed) {
             EXPECT_EQ(entry(), c.content) << "left as it was";
+        }
     }
     // The entry the program wrote itself goes.
     ASSERT_TRUE(kit::LoginItems::AddFile(bundle));

@@ -35,13 +35,17 @@ void EventWait::End()
 {
     m_ended = true;
     m_loop.quit();
-    const QList<EventWait*>& list = waits();
+    QList<EventWait*>& list = waits();
     const qsizetype at = list.indexOf(this);
     if (at < 0)
         return;
-    for (qsizetype i = at + 1; i < list.size(); ++i)
-        if (list.at(i)->m_kind == Yielding)
-            list.at(i)->m_loop.quit();
+    // Ended, it is no longer listed: its owner may be gone before its loop returns, and an
+    // object made later at the owner's address must not end it again.
+    list.removeAt(at);
+    // The hand-back stops at a holding wait: it returns before this one can, and the waits
+    // above it are its own to hand back.
+    for (qsizetype i = at; i < list.size() && list.at(i)->m_kind == Yielding; ++i)
+        list.at(i)->m_loop.quit();
 }
 
 void EventWait::EndAll(const QObject* owner)

@@ -8,7 +8,8 @@ namespace fw {
 // return newest first, so a wait begun later (a window opened from the tray meanwhile) would
 // hold back every older one. Ending a wait therefore also hands control back from the newer
 // waits above it; their windows stay up. A holding wait is never handed back: its caller needs
-// its answer (the question before a power action), and the older wait returns after it.
+// its answer (the question before a power action), and the older wait returns after it, so the
+// waits above the holding one are left to it as well.
 class EventWait
 {
 public:
@@ -21,7 +22,8 @@ public:
 
     // Runs the event loop until this wait ends, is handed back or the program quits.
     void Run();
-    // Ends this wait and hands control back from the yielding waits above it.
+    // Ends this wait and hands control back from the yielding waits above it, up to the first
+    // holding one.
     void End();
 
     // Ends every wait of this owner.

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 #include <optional>
@@ -37,6 +38,55 @@ QList<QPointer<Window>>& modalWindows()
 bool isOpenQuestion(const Window* w)
 {
     return w && w->IsQuestion() && w->isVisible() && modalWindows().contains(w);
+}
+
+// The newest open question other than the window, nullptr when none is up.
+const Window* openQuestionOtherThan(const Window* window)
+{
+    const QList<QPointer<Window>>& list = modalWindows();
+    for (auto it = list.crbegin(); it != list.crend(); ++it)
+        if (*it != window && isOpenQuestion(*it))
+            return *it;
+    return nullptr;
+}
+
+// The frame around a shown window's content: as the window manager drew it, or, where it has not
+// told its size, room for a title bar.
+QMargins frameMargins(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    const QMargins known(inner.left() - frame.left(), inner.top() - frame.top(),
+                         frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    if (!known.isNull())
+        return known;
+    return QMargins(0, window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), 0,
+                    0);
+}
+
+// Where a window whose frame is this size goes so that it lies clear of the question's frame and
+// wholly in the area: centred below the question, else above it. Where neither has room, it
+// stands at the area's edge that leaves the least of the question covered.
+QPoint clearOf(const QRect& question, const QSize& frame, const QRect& area)
+{
+    constexpr int gap = 8;
+    const int lowest = std::max(area.top(), area.bottom() + 1 - frame.height());
+    const int left =
+        std::clamp(question.left() + (question.width() - frame.width()) / 2, area.left(),
+                   std::max(area.left(), area.right() + 1 - frame.width()));
+    int top;
+    if (question.bottom() + 1 <= lowest)
+        top = std::min(question.bottom() + 1 + gap, lowest);
+    else if (question.top() - frame.height() >= area.top())
+        top = std::max(question.top() - frame.height() - gap, area.top());
+    else {
+        const auto covered = [&](int y) {
+            return std::max(0, std::min(question.bottom() + 1, y + frame.height()) -
+                                   std::max(question.top(), y));
+        };
+        top = covered(lowest) <= covered(area.top()) ? lowest : area.top();
+    }
+    return QPoint(left, top);
 }
 
 // Keeps the open questions above the program's other windows, so they are seen until answered.
@@ -163,6 +213,14 @@ void Window::place()
     if (m_placed)
         return;
     m_placed = true;
+    // A message or a box opened while a question is up must not hide it, nor lie under it.
+    const bool box = m_design.frame == MovableModal || m_design.frame == Sheet;
+    if (const Window* question = box ? openQuestionOtherThan(this) : nullptr) {
+        const QMargins frame = frameMargins(*question);
+        move(clearOf(question->geometry().marginsAdded(frame), size().grownBy(frame),
+                     question->screen()->availableGeometry()));
+        return;
+    }
     QRect area;
     if (m_design.placement == OverParent && QApplication::activeWindow() &&
         QApplication::activeWindow() != this)

@@ -1,8 +1,11 @@
 // A question before a power action stays answerable, and its answer reaches the dispatcher,
 // whatever window of the program was opened after it: the about box, the schedule window, a
-// message, or the same message window shown twice around it.
+// message, or the same message window shown twice around it. It stays above the program's
+// windows brought to the front, and a message or the about box opened over it lies clear of it.
 
 #include "core/AboutWindow.h"
+#include "core/MyNSMenuItem.h"
+#include "core/NotifyBoxWindow.h"
 #include "core/ShutDownWindow.h"
 #include "gui/PrefsWindowFixture.h"
 #include "support/OpenWindows.h"
@@ -33,7 +36,7 @@ protected:
     void TearDown() override
     {
         watchdog.stop();
-        closeOpenWindows<NotifyWindow, AboutWindow, ShutDownWindow>();
+        closeOpenWindows<NotifyWindow, NotifyBoxWindow, AboutWindow, ShutDownWindow>();
         PrefsWindowFixture::TearDown();
     }
 
@@ -56,8 +59,8 @@ class QuestionUnderALaterWindowTest : public LaterWindowsTest,
 {
 };
 
-// Fault: the window opened last took all input, so the question's Cancel took no click until
-// that window was closed, and the countdown ran on unseen.
+// The question's Cancel takes its click while the window opened last is up, and that window
+// stays up and usable afterwards.
 TEST_P(QuestionUnderALaterWindowTest, CancelTakesItsClickAndTheLaterWindowStaysUsable)
 {
     writeSettings("AskWhenManual=True\nAutoClose=True\nAutoCloseMin=0\nAutoCloseSec=20\n");
@@ -107,9 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Fault: a message window is shared, and its OK ended every wait above its first showing, the
-// question's among them: the scheduled shut down was lost, even with Prevent on, and the
-// question stayed up with an Allow that did nothing.
+// A message window is shared, shown before the question and again over it: its OK leaves the
+// question up with the flags held, and the question's OK still carries the shut down out, with
+// Prevent on.
 TEST_F(LaterWindowsTest, AMessageShownBeforeAndAfterTheQuestionLeavesItsAnswerToTheDispatcher)
 {
     writeSettings("Confirm=True\nPrevent=True\n");
@@ -145,5 +148,120 @@ TEST_F(LaterWindowsTest, AMessageShownBeforeAndAfterTheQuestionLeavesItsAnswerTo
     EXPECT_EQ(code, 0) << "a shut down carried out ends the program";
     EXPECT_TRUE(question.isNull() || question->isClosed());
 }
+
+// Picking Preferences again, with its window up, brings the program's windows to the front, as
+// a second start does: the question ends on top with the focus and takes the click on Cancel.
+TEST_F(LaterWindowsTest, TheQuestionStaysOnTopWhenTheWindowsComeToTheFront)
+{
+    writeSettings("AskWhenManual=True\nAutoClose=True\nAutoCloseMin=0\nAutoCloseSec=20\n");
+    MyNSMenuItem preferences;
+    preferences.CreateMenuItem(QStringLiteral("Preferences"), QString());
+    WindowStack stack;
+    QPointer<ShutDownWindow> question;
+    bool focused = false;
+    bool cancelTookTheClick = false;
+
+    const int code = runInEventLoop([&] {
+        QTimer::singleShot(0, [&] {
+            question = fw::Window::Find<ShutDownWindow>();
+            ASSERT_NE(question, nullptr);
+            onNextModal(
+                [&](QWidget* w) {
+                    ASSERT_NE(qobject_cast<PrefsWindow*>(w), nullptr);
+                    preferences.action()->trigger();
+                    QTimer::singleShot(0, [&] {
+                        focused = QTest::qWaitFor(
+                            [&] { return QApplication::activeWindow() == question; }, 2000);
+                        stack.clickAt(question->btnCancel());
+                        cancelTookTheClick = question.isNull() || question->isClosed();
+                        if (!cancelTookTheClick)
+                            question->btnCancel()->click();
+                    });
+                },
+                question);
+            preferences.action()->trigger();
+        });
+        Globals::HandlePower(PowerAction::ShutDown, true);
+    });
+
+    EXPECT_TRUE(focused);
+    EXPECT_TRUE(cancelTookTheClick) << "the click at Cancel's place went to another window";
+    EXPECT_EQ(code, kNotQuit);
+    EXPECT_TRUE(platform.scripts.isEmpty());
+    EXPECT_FALSE(Globals::ShuttingDown);
+}
+
+struct OverCase
+{
+    const char* name;
+    std::function<void()> show; // shows the window and returns once it is gone
+};
+
+void PrintTo(const OverCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ClearOfTheQuestionTest : public LaterWindowsTest,
+                               public ::testing::WithParamInterface<OverCase>
+{
+};
+
+// A window opened over the question's countdown covers none of it and lies wholly on the screen,
+// and its OK takes the click at its place.
+TEST_P(ClearOfTheQuestionTest, TheWindowLiesClearOfTheQuestionAndItsOkTakesAClick)
+{
+    writeSettings("AskWhenManual=True\nAutoClose=True\nAutoCloseMin=0\nAutoCloseSec=20\n");
+    WindowStack stack;
+    QPointer<ShutDownWindow> question;
+    QPointer<fw::Window> later;
+    bool okTookTheClick = false;
+
+    const int code = runInEventLoop([&] {
+        QTimer::singleShot(0, [&] {
+            question = fw::Window::Find<ShutDownWindow>();
+            ASSERT_NE(question, nullptr);
+            onNextModal(
+                [&](QWidget* w) {
+                    later = qobject_cast<fw::Window*>(w);
+                    ASSERT_NE(later, nullptr);
+                    const QRect frame = later->frameGeometry();
+                    EXPECT_FALSE(frame.intersects(question->frameGeometry()))
+                        << "the window covers the question";
+                    EXPECT_TRUE(later->screen()->availableGeometry().contains(frame));
+                    stack.clickAt(later->findChild<QPushButton*>(QStringLiteral("btnOk")));
+                    okTookTheClick = later.isNull() || later->isClosed();
+                    if (!okTookTheClick)
+                        later->Close();
+                    if (question && !question->isClosed())
+                        clickThroughWindow(question->btnCancel());
+                },
+                question);
+            GetParam().show();
+        });
+        Globals::HandlePower(PowerAction::ShutDown, true);
+    });
+
+    EXPECT_TRUE(okTookTheClick) << "the click at OK's place went to another window";
+    EXPECT_EQ(code, kNotQuit);
+    EXPECT_TRUE(platform.scripts.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClearOfTheQuestionTest,
+    ::testing::Values(OverCase{"About",
+                               [] {
+                                   fw::Window::Instance<AboutWindow>().ShowModal();
+                               }},
+                      // Help fails: the test program has no manual beside it.
+                      OverCase{"HelpsMessage",
+                               [] {
+                                   Globals::DoHelp();
+                               }},
+                      OverCase{"ErrorBox",
+                               [] {
+                                   Globals::ErrorBox(QStringLiteral("Something went wrong."));
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "framework/Window.h"
+#include "framework/EventWait.h"
 #include "framework/Timer.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -166,10 +169,11 @@ TEST_F(WindowTest, AShowingThatEndsUnderANewerOneReturnsAtOnce)
         // A handler running inside the inner showing hides the outer window, as the dispatcher
         // does after an action carried out under the about box.
         QTimer::singleShot(10, [&] { outer.Hide(); });
-        // Fails instead of hanging should the outer caller wait for the inner window.
+        // Should the outer caller wait for the inner window, it is hidden after a while, so
+        // that the test fails instead of hanging.
         QTimer::singleShot(10000, &inner, [&] {
-            if (outer.isHidden() && order.isEmpty()) {
-                ADD_FAILURE() << "the outer showing waited for the inner one";
+            if (inner.Visible()) {
+                order << "inner hidden by the watchdog";
                 inner.Hide();
             }
         });
@@ -389,4 +393,175 @@ TEST_F(WindowTest, MenuBarStandsAboveTheContentWhichKeepsItsSizeAndPlaces)
     EXPECT_EQ(w.ContentOrigin(), QPoint(0, h));
     w.SetMenuBar(bar); // once only
     EXPECT_EQ(w.size(), QSize(200, 100 + h));
+}
+
+namespace {
+
+enum class QuestionAt { Centre, NearTheTop, BelowTheCentre };
+
+struct PlaceCase
+{
+    const char* name;
+    QuestionAt questionAt;
+    int boxHeight; // 0: too tall to clear the question on either side
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PlaceOverAQuestionTest : public WindowTest, public ::testing::WithParamInterface<PlaceCase>
+{
+};
+
+} // namespace
+
+// A box opened while a question is up lies clear of it, below or else above, wholly on the
+// screen; one too tall for either stands at the screen's edge where it covers the least of it.
+TEST_P(PlaceOverAQuestionTest, TheBoxLiesClearOfTheQuestionOnTheScreen)
+{
+    QuestionWindow& question = fw::Window::Instance<QuestionWindow>();
+    ProbeWindow& box = fw::Window::Instance<ProbeWindow>();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    box.setFixedSize(200, GetParam().boxHeight ? GetParam().boxHeight : area.height() - 150);
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        if (GetParam().questionAt == QuestionAt::NearTheTop)
+            question.move(question.x(), area.top() + 100);
+        else if (GetParam().questionAt == QuestionAt::BelowTheCentre)
+            question.move(question.x(), area.center().y() + 60);
+        QTimer::singleShot(0, [&] {
+            const QRect q = question.frameGeometry();
+            const QRect b = box.frameGeometry();
+            EXPECT_TRUE(area.contains(b));
+            if (GetParam().boxHeight) {
+                EXPECT_FALSE(b.intersects(q));
+                if (GetParam().questionAt == QuestionAt::Centre)
+                    EXPECT_GT(b.top(), q.bottom());
+                else
+                    EXPECT_LT(b.bottom(), q.top());
+            } else {
+                // Its top would cover all of the question; its bottom leaves some of it seen.
+                EXPECT_EQ(b.bottom(), area.bottom());
+                EXPECT_LT(b.intersected(q).height(), q.height());
+            }
+            checked = true;
+            box.Hide();
+            question.Hide();
+        });
+        box.ShowModal();
+    });
+    question.ShowModal();
+    EXPECT_TRUE(checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlaceOverAQuestionTest,
+    ::testing::Values(PlaceCase{"Below", QuestionAt::Centre, 100},
+                      PlaceCase{"AboveWhereBelowHasNoRoom", QuestionAt::BelowTheCentre, 300},
+                      PlaceCase{"TooTallForEitherSide", QuestionAt::NearTheTop, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where no question is up, a box is centred on the screen; the schedule window's kind is centred
+// also over a question.
+TEST_F(WindowTest, WindowsAreCentredWhereTheyNeedNotClearAQuestion)
+{
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    const auto nearCentre = [&](const QWidget& w) {
+        return (w.geometry().center() - centre).manhattanLength() <= 2;
+    };
+    ProbeWindow& box = fw::Window::Instance<ProbeWindow>();
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(nearCentre(box))
+            << box.geometry().center().x() << "," << box.geometry().center().y();
+        box.Close();
+    });
+    box.ShowModal();
+
+    QuestionWindow& question = fw::Window::Instance<QuestionWindow>();
+    CounterWindow& document = fw::Window::Instance<CounterWindow>();
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            EXPECT_TRUE(nearCentre(document));
+            checked = true;
+            document.Hide();
+            question.Hide();
+        });
+        document.ShowModal();
+    });
+    question.ShowModal();
+    EXPECT_TRUE(checked);
+}
+
+namespace {
+
+// Runs steps from the innermost event loop running then, so that each wait begins inside the
+// one before; steps still pending when it goes are dropped, so none outlives the waits it names.
+class Steps : public QObject
+{
+public:
+    void later(std::function<void()> f) { QTimer::singleShot(0, this, std::move(f)); }
+};
+
+} // namespace
+
+// A window's showing ends when it closes, and its loop returns only once the code that closed it
+// is done: here that code shows a message first. A window made meanwhile at the closed one's
+// address, ending its own waits, leaves the message's showing alone.
+TEST(EventWaitTest, AnEndedWaitIsNotEndedAgainThroughItsOwnersAddress)
+{
+    QObject owner;
+    const QObject* address = &owner;
+    fw::EventWait closed(fw::EventWait::Yielding, address);
+    fw::EventWait message(fw::EventWait::Yielding);
+    QStringList order;
+    Steps steps;
+    steps.later([&] {
+        closed.End();
+        steps.later([&] {
+            fw::EventWait::EndAll(address);
+            steps.later([&] {
+                order << "message still waiting";
+                message.End();
+            });
+        });
+        message.Run();
+        order << "message returned";
+    });
+    closed.Run();
+    order << "closed returned";
+    EXPECT_EQ(order, QStringList({"message still waiting", "message returned", "closed returned"}));
+}
+
+// An older showing ended under a question cannot return before the question's answer, so the
+// showing opened over the question keeps waiting for its own window.
+TEST(EventWaitTest, AHandBackStopsAtAHoldingWait)
+{
+    fw::EventWait older(fw::EventWait::Yielding);
+    fw::EventWait question(fw::EventWait::Holding);
+    fw::EventWait newer(fw::EventWait::Yielding);
+    QStringList order;
+    Steps steps;
+    steps.later([&] {
+        steps.later([&] {
+            steps.later([&] {
+                older.End();
+                steps.later([&] {
+                    order << "newer still waiting";
+                    newer.End();
+                });
+            });
+            newer.Run();
+            order << "newer returned";
+            steps.later([&] { question.End(); });
+        });
+        question.Run();
+        order << "question returned";
+    });
+    older.Run();
+    order << "older returned";
+    EXPECT_EQ(order, QStringList({"newer still waiting", "newer returned", "question returned",
+                                  "older returned"}));
 }

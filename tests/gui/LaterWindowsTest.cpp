@@ -8,7 +8,6 @@
 #include "core/NotifyBoxWindow.h"
 #include "core/ShutDownWindow.h"
 #include "gui/PrefsWindowFixture.h"
-#include "support/OpenWindows.h"
 #include "support/WindowClicks.h"
 
 #include <QPointer>
@@ -36,7 +35,6 @@ protected:
     void TearDown() override
     {
         watchdog.stop();
-        closeOpenWindows<NotifyWindow, NotifyBoxWindow, AboutWindow, ShutDownWindow>();
         PrefsWindowFixture::TearDown();
     }
 

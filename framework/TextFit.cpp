@@ -144,8 +144,8 @@ using Places = QHash<const QWidget*, QRect>;
 // scale, and never less than the style puts between neighbours in a laid-out row.
 int gapBetween(const QWidget& before, const QWidget& after, const Places& places)
 {
-    int gap = before.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, &before);
-    gap = qMax(gap, kGap);
+    int gap = qMax(
+        kGap, before.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, &before));
     const auto b = places.constFind(&before);
     const auto a = places.constFind(&after);
     if (b != places.cend() && a != places.cend())
@@ -250,8 +250,8 @@ QMargins frameAllowance(const QWidget& window)
     return room;
 }
 
-// Where the window's texts follow the desktop font but the window would not fit on its screen at
-// the desktop font's scale, the largest scale at which it does, frame and menu bar included.
+// The largest scale at which the window, with room for its frame and its menu bar, fits the
+// available area of its screen; unbounded where the screen gives no usable area.
 double screenScale(const QWidget& window, QSize designContent)
 {
     const QScreen* screen = window.screen();
@@ -438,8 +438,8 @@ private:
             const int right = w.parentWidget()->width() - kEdge - w.width();
             w.move(qMin(l.x() + lineRect.right() + 1 + gap, right),
                    l.y() + lineRect.top() + (lineRect.height() - w.height()) / 2);
-            const int width =
-                qMax(block.right() + 1 + label.width() - contents.right() - 1, w.x() - gap - l.x());
+            const int rightInset = l.width() - contents.right() - 1;
+            const int width = qMax(block.right() + 1 + rightInset, w.x() - gap - l.x());
             if (width < l.width())
                 label.resize(width, l.height());
         }

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -19,11 +20,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -133,9 +136,27 @@ int bottomLimit(const QWidget& w, const QRect& r)
     return limit;
 }
 
+// The scaled design's places of a window's controls, before any grew or moved: the gaps the
+// design leaves between neighbours.
+using Places = QHash<const QWidget*, QRect>;
+
+// The room kept between a control and the one that moved it along: the design's gap at the
+// scale, and never less than the style puts between neighbours in a laid-out row.
+int gapBetween(const QWidget& before, const QWidget& after, const Places& places)
+{
+    int gap = qMax(
+        kGap, before.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, &before));
+    const auto b = places.constFind(&before);
+    const auto a = places.constFind(&after);
+    if (b != places.cend() && a != places.cend())
+        gap = qMax(gap, a->left() - (b->x() + b->width()));
+    return gap;
+}
+
 // Where a control's text needs more room to its right than its line leaves, the control that
-// stands next on the line moves along into its own free room, as in a laid-out row.
-void pushNeighbour(const QWidget& w, const QRect& r, int reach)
+// stands next on the line moves along into its own free room, and those after it as far as
+// needed, as in a laid-out row.
+void pushNeighbour(const QWidget& w, const QRect& r, int reach, const Places& places)
 {
     const int end = r.x() + r.width();
     QWidget* next = nullptr;
@@ -151,17 +172,23 @@ void pushNeighbour(const QWidget& w, const QRect& r, int reach)
     if (!next)
         return;
     const QRect g = next->geometry();
-    const int shift = qMin(reach + kGap - g.left(), rightLimit(*next, g) - (g.x() + g.width()));
+    const int nextEnd = g.x() + g.width();
+    const int wanted = reach + gapBetween(w, *next, places) - g.left();
+    if (wanted <= 0)
+        return;
+    if (wanted > rightLimit(*next, g) - nextEnd)
+        pushNeighbour(*next, g, nextEnd + wanted, places);
+    const int shift = qMin(wanted, rightLimit(*next, g) - nextEnd);
     if (shift > 0)
         next->move(next->pos() + QPoint(shift, 0));
 }
 
 // Grows the control towards what its text needs, as far as the room around it allows.
-void grow(QWidget& w, QSize need)
+void grow(QWidget& w, QSize need, const Places& places)
 {
     QRect r = w.geometry();
     if (need.width() > rightLimit(w, r) - r.x())
-        pushNeighbour(w, r, r.x() + need.width());
+        pushNeighbour(w, r, r.x() + need.width(), places);
     if (need.width() > r.width())
         r.setWidth(qMax(r.width(), qMin(need.width(), rightLimit(w, r) - r.x())));
     if (wrapped(w)) {
@@ -186,9 +213,9 @@ QPoint contentOrigin(const QWidget& window)
     return w ? w->ContentOrigin() : QPoint();
 }
 
-// A control's own font at the window's present font and scale: the family follows the window's
-// where the design took the window's; a size the design gives in pixels grows with the scale,
-// one in points keeps its proportion to the window's; and no text is smaller than the window's.
+// A control's own font at the window's present font: the family follows the window's where the
+// design took the window's; a size the design gives in pixels grows by the scale, one in points
+// keeps its proportion to the window's; and no text is smaller than the window's.
 QFont scaledFont(const QFont& design, const QFont& designWindow, const QFont& window, double scale)
 {
     QFont font = design;
@@ -208,9 +235,41 @@ QFont scaledFont(const QFont& design, const QFont& designWindow, const QFont& wi
     return font;
 }
 
+// Room for the frame that the window manager puts around the window: what it is once the window
+// has been shown with one, and at least a title bar of two lines of the desktop's font and thin
+// borders, as title bars follow the desktop's font.
+QMargins frameAllowance(const QWidget& window)
+{
+    const int line = QFontMetrics(window.font()).height();
+    QMargins room(line / 4, 2 * line, line / 4, line / 4);
+    if (const QWindow* handle = window.windowHandle()) {
+        const QMargins frame = handle->frameMargins();
+        room = QMargins(qMax(room.left(), frame.left()), qMax(room.top(), frame.top()),
+                        qMax(room.right(), frame.right()), qMax(room.bottom(), frame.bottom()));
+    }
+    return room;
+}
+
+// The largest scale at which the window, with room for its frame and its menu bar, fits the
+// available area of its screen; unbounded where the screen gives no usable area.
+double screenScale(const QWidget& window, QSize designContent)
+{
+    const QScreen* screen = window.screen();
+    if (!screen || designContent.isEmpty())
+        return qInf();
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = frameAllowance(window);
+    const int width = area.width() - frame.left() - frame.right();
+    const int height = area.height() - frame.top() - frame.bottom() - contentOrigin(window).y();
+    if (width <= 0 || height <= 0)
+        return qInf();
+    return qMin(double(width) / designContent.width(), double(height) / designContent.height());
+}
+
 // Keeps the window's design (its content size, its controls' places in the content area and
 // their fonts) as it stood before the first fit, lays the window out from it at the desktop
-// font's scale, and fits the window again when the application's font changes.
+// font's scale, capped so that it fits its screen, and fits the window again when the
+// application's font changes.
 class Fitter : public QObject
 {
 public:
@@ -235,8 +294,19 @@ public:
         record();
         applyScale();
         settle(m_window);
-        growAll();
+        Places places;
+        for (QWidget* w : m_window.findChildren<QWidget*>())
+            if (w->window() == &m_window)
+                places.insert(w, w->geometry());
+        growAll(places);
+        placeFollowers(places);
         m_busy = false;
+    }
+
+    void follow(QLabel& label, QWidget& follower)
+    {
+        m_followers.removeIf([&follower](const Follower& f) { return f.widget == &follower; });
+        m_followers.append({&label, &follower});
     }
 
 protected:
@@ -272,6 +342,13 @@ private:
         QFont windowFont;
     };
 
+    // A control that stands after the end of a label's first line.
+    struct Follower
+    {
+        QPointer<QLabel> label;
+        QPointer<QWidget> widget;
+    };
+
     // Controls made since the last fit join with what they look like now.
     void record()
     {
@@ -297,11 +374,14 @@ private:
         }
     }
 
-    // Every control back at its design place and size times the scale, with its font.
+    // Every control back at its design place and size times the scale, with its font. Texts
+    // keep the desktop font's size whatever the screen: only the places are capped to it.
     void applyScale()
     {
         const QFont font = m_window.font();
-        const double scale = DesignScale(font);
+        const double textScale = DesignScale(font);
+        const double scale = qMin(textScale, screenScale(m_window, m_designSize));
+        const double pixelScale = pixelFontScale(textScale, font);
         const QPoint origin = contentOrigin(m_window);
         const QSize content = ScaledRect(QRect(QPoint(), m_designSize), scale).size();
         m_window.setFixedSize(content + QSize(0, origin.y()));
@@ -316,18 +396,63 @@ private:
                 page->setScale(scale);
         for (const Text& t : std::as_const(m_texts))
             if (t.widget)
-                t.widget->setFont(t.ownFont ? scaledFont(t.font, t.windowFont, font, scale)
+                t.widget->setFont(t.ownFont ? scaledFont(t.font, t.windowFont, font, pixelScale)
                                             : QFont());
     }
 
-    void growAll()
+    // The scale for the sizes the design gives in pixels: the desktop font's, or more where the
+    // smallest of them would read smaller than the desktop's font, so that they keep their steps
+    // to each other (a title above its lines) as they are lifted to it.
+    double pixelFontScale(double textScale, const QFont& window) const
+    {
+        const int windowPixels = QFontInfo(window).pixelSize();
+        double scale = textScale;
+        for (const Text& t : std::as_const(m_texts))
+            if (t.widget && t.ownFont && t.font.pixelSize() > 0)
+                scale = qMax(scale, double(windowPixels) / t.font.pixelSize());
+        return scale;
+    }
+
+    // A follower stands right after the end of its label's first line, at the design's gap from
+    // the label, centred on that line: wherever the desktop's font ends it. It stays within its
+    // parent, and the label's box ends before it where its text allows.
+    void placeFollowers(const Places& places) const
+    {
+        for (const Follower& f : m_followers) {
+            if (!f.label || !f.widget || f.widget->parentWidget() != f.label->parentWidget())
+                continue;
+            QLabel& label = *f.label;
+            const QFontMetrics fm(label.font());
+            const QString line = label.text().section(QLatin1Char('\n'), 0, 0);
+            const QRect contents = label.contentsRect().marginsRemoved(
+                QMargins(label.margin(), label.margin(), label.margin(), label.margin()));
+            const QRect block = fm.boundingRect(contents, int(label.alignment()), label.text());
+            const QRect lineRect = QStyle::alignedRect(
+                label.layoutDirection(), label.alignment() & Qt::AlignHorizontal_Mask,
+                QSize(fm.horizontalAdvance(line), fm.height()),
+                QRect(contents.left(), block.top(), contents.width(), fm.height()));
+            const QRect l = label.geometry();
+            const int gap = qMax(0, places.value(f.widget).left() -
+                                        (places.value(&label).x() + places.value(&label).width()));
+            QWidget& w = *f.widget;
+            const int right = w.parentWidget()->width() - kEdge - w.width();
+            w.move(qMin(l.x() + lineRect.right() + 1 + gap, right),
+                   l.y() + lineRect.top() + (lineRect.height() - w.height()) / 2);
+            const int rightInset = l.width() - contents.right() - 1;
+            const int width = qMax(block.right() + 1 + rightInset, w.x() - gap - l.x());
+            if (width < l.width())
+                label.resize(width, l.height());
+        }
+    }
+
+    void growAll(const Places& places)
     {
         for (const Text& t : std::as_const(m_texts)) {
             if (!t.widget || explicitlyHidden(*t.widget))
                 continue;
             const QSize need = TextNeed(*t.widget);
             if (!need.isEmpty())
-                grow(*t.widget, need);
+                grow(*t.widget, need, places);
         }
     }
 
@@ -335,6 +460,7 @@ private:
     QSize m_designSize;
     QList<Placed> m_placed;
     QList<Text> m_texts;
+    QList<Follower> m_followers;
     bool m_busy = false;
     bool m_queued = false;
 };
@@ -378,8 +504,9 @@ QSize TextNeed(const QWidget& control)
             if (push->autoDefault() || push->isDefault())
                 option.features |= QStyleOptionButton::AutoDefaultButton;
             contents = QStyle::SE_PushButtonContents;
-            // The breathing room the style gives a button's caption.
-            margin = style->pixelMetric(QStyle::PM_ButtonMargin, &option, &control);
+            // The style's breathing room at either side of a button's caption, so that a grown
+            // button does not hem its caption in more tightly than the design's roomy ones.
+            margin = 2 * style->pixelMetric(QStyle::PM_ButtonMargin, &option, &control);
         } else if (qobject_cast<const QRadioButton*>(&control)) {
             contents = QStyle::SE_RadioButtonContents;
         }
@@ -451,6 +578,11 @@ void ScaleToDesktopFont(QWidget& window)
 void FitText(QWidget& window)
 {
     fitterOf(window).fit();
+}
+
+void FollowLineEnd(QLabel& label, QWidget& follower)
+{
+    fitterOf(*label.window()).follow(label, follower);
 }
 
 } // namespace fw

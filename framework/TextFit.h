@@ -4,6 +4,7 @@
 #include <QSize>
 
 class QFont;
+class QLabel;
 class QWidget;
 
 namespace fw {
@@ -21,20 +22,30 @@ QRect ScaledRect(const QRect& design, double scale);
 
 // Lays the window out at its design times the desktop font's scale (DesignScale of the window's
 // font): its content area, each control's place and size in it (on a DesignPage too), and the
-// controls' own fonts; a font the design gives in pixels grows by the same scale, and no
-// control's text is smaller than the window's. The first call takes the window as it stands as
-// its design; controls made later join with what they look like then.
+// controls' own fonts. Where the window, with room for a title bar, would not fit the available
+// area of its screen at that scale, its places are laid out at the largest scale at which it
+// does; its texts keep the desktop font's size all the same. Fonts the design gives in pixels
+// grow by the desktop font's scale, and further where the smallest of them would read smaller
+// than the window's font, so that they keep their proportions to each other; no control's text
+// is smaller than the window's. The first call takes the window as it stands as its design;
+// controls made later join with what they look like then.
 void ScaleToDesktopFont(QWidget& window);
 
 // Lets every text of a shown top-level window appear in full with whatever font the desktop
 // gives it: lays the window out at the desktop font's scale (ScaleToDesktopFont), then grows a
 // control whose text still does not fit into free room to its right, and down when its text
 // needs more height (a word-wrapped label first of all), never over a sibling nor out of its
-// parent. Texts keep the window's size: none is drawn smaller to fit.
+// parent; a control moved along its line keeps at least the design's gap to the one that moved
+// it. Texts keep the window's size: none is drawn smaller to fit.
 //
 // Each run starts again from the design, so it may run whenever texts have changed. After the
 // first run the window fits itself again when the application's font changes.
 void FitText(QWidget& window);
+
+// Keeps the follower right after the end of the label's first line of text, at the design's gap
+// from the label and centred on that line, wherever the desktop's font ends the line; FitText
+// places it. Both stand in the same parent.
+void FollowLineEnd(QLabel& label, QWidget& follower);
 
 // The room the control's text needs with its current font, in the control's own size: an empty
 // size when it shows no text or lays its text out itself (tab bars, menu bars). For a

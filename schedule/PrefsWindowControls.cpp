@@ -3,6 +3,7 @@
 #include "core/Pictures.h"
 #include "core/PowerAction.h"
 #include "framework/DesignPage.h"
+#include "framework/TextFit.h"
 
 #include <QKeyEvent>
 #include <QList>
@@ -364,6 +365,8 @@ void PrefsWindow::CreateControls()
     QLabel* statusPicture = make.label("Canvas2", QString(), {OptionsPage, 544, 59, 16, 16, 45});
     if (const QPixmap* picture = Pictures::menubar_colour())
         statusPicture->setPixmap(*picture);
+    // The picture is the "icon" the welcome text's first line ends with, whatever the font.
+    fw::FollowLineEnd(*welcome, *statusPicture);
     make.upDownArrows("UpDownArrows1", {SchedulePage, 248, 425, 13, 23, 101});
     make.label("StaticText1", "Change value of highlighted field",
                {SchedulePage, 32, 425, 213, 20, 102});

@@ -79,15 +79,23 @@ TEST_F(PrefsWindowTest, ControlsStandWhereTheDesignPutsThemWithNoTextCutOff)
         int left, top;
     };
     const Place places[] = {
-        {w.btnOK(), 20, 478},          {w.btnApplyClose(), 146, 478},
-        {w.btnCancel(), 546, 478},     {w.TabPanel1(), 20, 10},
-        {w.Canvas1(), 36, 52},         {w.stWelcome(), 96, 59},
-        {w.Canvas2(), 544, 59},        {w.cbAddToLogInItems(), 32, 112},
-        {w.cbBeepMore(), 385, 207},    {w.edAutoCloseSec(), 378, 238},
-        {w.btnPrefs(), 288, 396},      {w.cbEveryday(), 32, 56},
-        {w.edOnDay(), 83, 154},        {w.edOnAM(), 546, 154},
-        {w.btnCopy(), 437, 187},       {w.edSatMin(), 323, 385},
-        {w.UpDownArrows1(), 248, 425}, {w.edSetTime(), 546, 424},
+        {w.btnOK(), 20, 478},
+        {w.btnApplyClose(), 146, 478},
+        {w.btnCancel(), 546, 478},
+        {w.TabPanel1(), 20, 10},
+        {w.Canvas1(), 36, 52},
+        {w.stWelcome(), 96, 59},
+        {w.cbAddToLogInItems(), 32, 112},
+        {w.cbBeepMore(), 385, 207},
+        {w.edAutoCloseSec(), 378, 238},
+        {w.btnPrefs(), 288, 396},
+        {w.cbEveryday(), 32, 56},
+        {w.edOnDay(), 83, 154},
+        {w.edOnAM(), 546, 154},
+        {w.btnCopy(), 437, 187},
+        {w.edSatMin(), 323, 385},
+        {w.UpDownArrows1(), 248, 425},
+        {w.edSetTime(), 546, 424},
     };
     for (int page = 0; page < 2; ++page) {
         w.TabPanel1()->setCurrentIndex(page);
@@ -121,6 +129,17 @@ TEST_F(PrefsWindowTest, ControlsStandWhereTheDesignPutsThemWithNoTextCutOff)
     }
     for (QPushButton* button : {w.btnOK(), w.btnApplyClose(), w.btnCancel()})
         EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 12, button->width());
+    // The status-bar picture stands after the end of the welcome text's first line, which the
+    // font decides, a few pixels from it and on the line's height.
+    w.TabPanel1()->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    const QString firstLine = w.stWelcome()->text().section(u'\n', 0, 0);
+    const int lineEnd =
+        placeOf(w.stWelcome()).x() + w.stWelcome()->fontMetrics().horizontalAdvance(firstLine);
+    const QPoint picture = placeOf(w.Canvas2());
+    EXPECT_GE(picture.x(), lineEnd);
+    EXPECT_LE(picture.x(), lineEnd + 6);
+    EXPECT_NEAR(picture.y(), 59, 2);
 }
 
 TEST_F(PrefsWindowTest, EachPageShowsOnlyItsOwnControls)

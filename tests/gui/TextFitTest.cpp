@@ -1,9 +1,11 @@
 // Every window shows its texts in full, at the desktop's size and with no control over another,
 // in the fonts that common desktops set: DejaVu Sans 9 to 13 (Xfce, MATE, LXDE, and what users
 // with poorer sight pick), Noto Sans 10 (KDE) and Cantarell 11 (GNOME); ctest runs the DejaVu
-// Sans 9 cases once more at QT_FONT_DPI=144. The font is set application-wide, as a desktop does.
-// Pictures of every window at DejaVu Sans 9, 11 and 13 and Cantarell 11 land in
-// <build>/tests/text-fit for review.
+// Sans 9 cases once more at QT_FONT_DPI=144, on a 1280 by 800 and a 1024 by 768 screen. The
+// font is set application-wide, as a desktop does. Every window stays within its screen's
+// available area with room for a title bar, its buttons whole and answering a click. Pictures of
+// every window at DejaVu Sans 9, 11 and 13 and Cantarell 11 land in <build>/tests/text-fit for
+// review.
 
 #include "framework/TextFit.h"
 #include "core/AboutWindow.h"
@@ -19,6 +21,7 @@
 #include "support/MockClock.h"
 #include "support/ModalDriver.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowClicks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -63,6 +67,8 @@ const DesktopFont kFonts[] = {
 
 // A 1280 by 800 screen, less a title bar and a panel.
 constexpr QSize kSmallScreen(1280, 800 - 64);
+// A window manager's title bar, which the window leaves room for on its screen.
+constexpr int kTitleBar = 24;
 
 std::string fontName(const DesktopFont& font)
 {
@@ -275,23 +281,49 @@ protected:
             EXPECT_TRUE(QRect(QPoint(), kSmallScreen).contains(QRect(QPoint(), window.size())))
                 << picture.toStdString() << " is " << window.width() << "x" << window.height();
         }
+        const QRect area = window.screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(window.frameGeometry()))
+            << picture.toStdString() << " at " << window.frameGeometry().x() << ","
+            << window.frameGeometry().y() << " size " << window.frameGeometry().width() << "x"
+            << window.frameGeometry().height() << " is not within the screen's " << area.width()
+            << "x" << area.height();
+        EXPECT_LE(window.frameGeometry().height() + kTitleBar, area.height())
+            << picture.toStdString() << " leaves no room for a title bar";
         auto* tabs = window.findChild<QTabWidget*>();
         const int pages = tabs ? tabs->count() : 1;
         for (int page = 0; page < pages; ++page) {
             if (tabs)
                 tabs->setCurrentIndex(page);
             QCoreApplication::processEvents();
-            const QStringList faults = faultsAsShown(window);
+            QStringList faults = faultsAsShown(window);
+            for (QPushButton* button : window.findChildren<QPushButton*>()) {
+                if (!button->isVisible())
+                    continue;
+                const QRect inWindow(button->mapTo(&window, QPoint()), button->size());
+                if (!window.rect().contains(inWindow))
+                    faults.append(name(button) + QStringLiteral(" is cut by the window's edge"));
+                else if (window.childAt(inWindow.center()) != button)
+                    faults.append(name(button) + QStringLiteral(" is covered in its middle"));
+                // The style's margin stays clear at either side of a caption.
+                const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin);
+                const int caption =
+                    QFontMetrics(button->font()).size(Qt::TextShowMnemonic, button->text()).width();
+                if (button->width() - caption < 2 * margin)
+                    faults.append(name(button) + QStringLiteral(" hems its caption in: ") +
+                                  QString::number(button->width() - caption) +
+                                  QStringLiteral(" px beside it"));
+            }
             EXPECT_TRUE(faults.isEmpty()) << picture.toStdString() << " page " << page << ":\n"
                                           << faults.join(u'\n').toStdString();
             if (GetParam().pictures) {
                 const QString folder = QStringLiteral(VELLOMAR_TESTS_BINARY_DIR "/text-fit");
                 QDir().mkpath(folder);
                 const QString suffix = tabs ? QStringLiteral("-") + tabs->tabText(page) : QString();
-                // At QT_FONT_DPI=144 as its own set.
+                // At QT_FONT_DPI=144 as its own set for each screen, named by its size.
                 const QString dpi =
                     qEnvironmentVariableIsSet("QT_FONT_DPI")
-                        ? QStringLiteral("-dpi") + qEnvironmentVariable("QT_FONT_DPI")
+                        ? QStringLiteral("-dpi%1-%2")
+                              .arg(qEnvironmentVariable("QT_FONT_DPI"), window.screen()->name())
                         : QString();
                 window.grab().save(folder + u'/' + QString::fromStdString(fontName(GetParam())) +
                                    dpi + u'-' + picture + suffix.toLower() +
@@ -316,8 +348,33 @@ TEST_P(TextFitTest, ScheduleWindowOnEveryPage)
     // Where the desktop has no global menu bar, the menus stand in the window.
     window.SetMenuBar(&MenuBar1::Instance());
     onNextModal([this](QWidget* w) {
-        expectAllFits(*w, QStringLiteral("schedule"));
-        w->hide();
+        auto& prefs = *static_cast<PrefsWindow*>(w);
+        expectAllFits(prefs, QStringLiteral("schedule"));
+        // The status-bar picture is the "icon" the welcome text's first line ends with.
+        prefs.TabPanel1()->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        const QLabel* welcome = prefs.stWelcome();
+        const QFontMetrics fm(welcome->font());
+        const int lineEnd =
+            welcome->x() + fm.horizontalAdvance(welcome->text().section(u'\n', 0, 0));
+        const QRect picture = prefs.Canvas2()->geometry();
+        EXPECT_GE(picture.left(), lineEnd);
+        EXPECT_LE(picture.left(), lineEnd + 8) << "the line ends at " << lineEnd;
+        EXPECT_LE(picture.top(), welcome->y() + fm.height());
+        EXPECT_GE(picture.bottom(), welcome->y());
+        // The arrows moved along keep the room of a laid-out row after the label's text.
+        prefs.TabPanel1()->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        const QLabel* change = prefs.StaticText1();
+        const int changeEnd =
+            change->x() + QFontMetrics(change->font()).horizontalAdvance(change->text());
+        EXPECT_GE(prefs.UpDownArrows1()->x() - changeEnd,
+                  prefs.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+        // "Close" answers a click where it shows.
+        clickThroughWindow(prefs.btnCancel());
+        EXPECT_FALSE(prefs.isVisible());
+        if (prefs.isVisible())
+            prefs.Hide();
     });
     window.LoadEverything();
     window.ShowModal();
@@ -374,6 +431,11 @@ TEST_P(TextFitTest, ConfirmationForEveryActionAndKind)
                 } else {
                     expectAllFits(*window, picture);
                 }
+                // "Cancel" answers a click where it shows, unless cancelling is prevented.
+                if (!kind.prevent) {
+                    clickThroughWindow(window->btnCancel());
+                    EXPECT_TRUE(window->isClosed());
+                }
                 window->Close();
             });
             Globals::HandlePower(action, kind.manual);
@@ -406,7 +468,10 @@ TEST_P(TextFitTest, MessageWindowsWithLongMessages)
                 }
                 EXPECT_EQ(window->stMsg()->text(), messages[i]);
                 expectAllFits(*window, picture);
-                window->btnOk()->click();
+                clickThroughWindow(window->btnOk());
+                EXPECT_FALSE(window->isVisible());
+                if (window->isVisible())
+                    window->btnOk()->click();
             });
             box ? Globals::ErrorBox(messages[i]) : Globals::ErrorMsg(messages[i]);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -417,8 +482,25 @@ TEST_P(TextFitTest, MessageWindowsWithLongMessages)
 TEST_P(TextFitTest, AboutWindow)
 {
     onNextModal([this](QWidget* w) {
-        expectAllFits(*w, QStringLiteral("about"));
-        w->hide();
+        auto& about = *static_cast<AboutWindow*>(w);
+        expectAllFits(about, QStringLiteral("about"));
+        // The program's name keeps the design's step above the other lines: 14 against 12
+        // pixels, give or take the rounding to whole pixels.
+        const QFontInfo name(about.stProgramName()->font());
+        for (const QLabel* line : {about.stVersion(), about.stCopyright(), about.stEmail()}) {
+            const QFontInfo info(line->font());
+            EXPECT_GE(name.pixelSize() * 12, info.pixelSize() * 14 - 6)
+                << line->objectName().toStdString() << " at " << info.pixelSize()
+                << " px, the name at " << name.pixelSize();
+            EXPECT_GT(QFontMetrics(about.stProgramName()->font()).capHeight(),
+                      QFontMetrics(line->font()).capHeight())
+                << line->objectName().toStdString();
+        }
+        // "OK" answers a click where it shows.
+        clickThroughWindow(about.btnOk());
+        EXPECT_TRUE(about.isClosed());
+        if (!about.isClosed())
+            about.Close();
     });
     fw::Window::Instance<AboutWindow>().ShowModal();
 }
@@ -429,6 +511,9 @@ TEST_P(TextFitTest, AboutWindow)
 class SampleWindow : public fw::Window
 {
 public:
+    // The design's gap between the hemmed-in label and its button.
+    static constexpr int kButtonGap = 10;
+
     SampleWindow(const QString& hemmedText, int hemmedWidth)
         : fw::Window({320, 200, Document, MainScreen})
     {
@@ -436,7 +521,7 @@ public:
                            QStringLiteral("roomy"));
         hemmed = addControl(label(hemmedText, {10, 40, hemmedWidth, 20}), QStringLiteral("hemmed"));
         button = addControl(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("button"));
-        button->setGeometry(10 + hemmedWidth + 4, 40, 60, 20);
+        button->setGeometry(10 + hemmedWidth + kButtonGap, 40, 60, 20);
         wrapped = addControl(label(QStringLiteral("Words that wrap onto more lines than one, and "
                                                   "then onto some more"),
                                    {10, 70, 150, 20}),
@@ -531,8 +616,11 @@ TEST_F(TextFitSampleTest, GrowsIntoFreeRoomAndMovesTheNextControlAlongItsLine)
     EXPECT_LT(w.wrapped->geometry().bottom(), w.title->y());
     EXPECT_EQ(w.hemmed->pos(), QPoint(10, 40));
     EXPECT_LT(w.hemmed->geometry().right(), w.button->x());
-    EXPECT_GT(w.button->x(), 10 + m_hemmedWidth + 4);
+    EXPECT_GT(w.button->x(), 10 + m_hemmedWidth + SampleWindow::kButtonGap);
     EXPECT_EQ(w.button->width(), 60);
+    // Moved along, the button keeps the design's gap after the label's text.
+    EXPECT_GE(w.button->x() - (w.hemmed->x() + w.hemmed->sizeHint().width()),
+              SampleWindow::kButtonGap);
     // No text was made smaller to fit.
     for (QWidget* c : {static_cast<QWidget*>(w.roomy), static_cast<QWidget*>(w.hemmed),
                        static_cast<QWidget*>(w.wrapped), static_cast<QWidget*>(w.button)})
@@ -547,19 +635,20 @@ TEST_F(TextFitSampleTest, NeverDrawsATextSmallerWhereThereIsNoRoom)
     // The button went as far as its own room allows, and no further.
     EXPECT_LT(w.hemmed->geometry().right(), w.button->x());
     EXPECT_LE(w.button->geometry().right(), w.width());
-    EXPECT_GT(w.button->x(), 10 + m_hemmedWidth + 4);
+    EXPECT_GT(w.button->x(), 10 + m_hemmedWidth + SampleWindow::kButtonGap);
 }
 
 TEST_F(TextFitSampleTest, ShowingAgainStartsFromTheDesignWithTheNewTexts)
 {
     SampleWindow& w = show(QStringLiteral("Hemmed in by a button"), 0.9);
-    ASSERT_GT(w.button->x(), 10 + m_hemmedWidth + 4);
+    ASSERT_GT(w.button->x(), 10 + m_hemmedWidth + SampleWindow::kButtonGap);
     w.Hide();
     w.hemmed->setText(QStringLiteral("OK"));
     w.wrapped->setText(QStringLiteral("Short"));
     w.Show();
     EXPECT_EQ(w.hemmed->size(), QSize(m_hemmedWidth, 20));
-    EXPECT_EQ(w.button->geometry(), QRect(10 + m_hemmedWidth + 4, 40, 60, 20));
+    EXPECT_EQ(w.button->geometry(),
+              QRect(10 + m_hemmedWidth + SampleWindow::kButtonGap, 40, 60, 20));
     EXPECT_EQ(w.wrapped->size(), QSize(150, 20));
     EXPECT_TRUE(fits(w.roomy));
 }
@@ -578,9 +667,9 @@ TEST_F(TextFitSampleTest, LaysTheDesignOutAtTheDesktopFontsScale)
     // The design is made for 13-pixel text: at 9 and 10 points nothing changes; at 13 points
     // (17 pixels) everything is 17/13 as large.
     const ScaleCase cases[] = {
-        {9, 12, {320, 200}, {200, 160, 100, 20}, 20},
-        {10, 13, {320, 200}, {200, 160, 100, 20}, 20},
-        {13, 17, {418, 262}, {262, 209, 130, 26}, 26},
+        {9, 12, {320, 200}, {200, 160, 100, 20}, 22},
+        {10, 13, {320, 200}, {200, 160, 100, 20}, 24},
+        {13, 17, {418, 262}, {262, 209, 130, 26}, 31},
     };
     for (const ScaleCase& c : cases) {
         SCOPED_TRACE(c.points);
@@ -589,8 +678,8 @@ TEST_F(TextFitSampleTest, LaysTheDesignOutAtTheDesktopFontsScale)
         SampleWindow& w = show(QStringLiteral("Hemmed in"), 1.5);
         EXPECT_EQ(w.size(), c.window);
         EXPECT_EQ(w.note->geometry(), c.note);
-        // The title's pixels grow by the scale; the note's small pixels never read smaller
-        // than the desktop's font.
+        // The note's small pixels never read smaller than the desktop's font, and the title
+        // keeps its proportion to the note (20 to 11) as the note is lifted to it.
         EXPECT_EQ(QFontInfo(w.title->font()).pixelSize(), c.titlePixels);
         EXPECT_EQ(points(w.note), desktopPoints());
         EXPECT_EQ(points(w.roomy), desktopPoints());
@@ -607,10 +696,28 @@ TEST_F(TextFitSampleTest, GrowsWithTheDesktopFontWhenItChanges)
     runInEventLoop([] { setDesktopFont(13); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == QSize(418, 262); }, 5000));
     EXPECT_EQ(points(w.hemmed), desktopPoints());
-    EXPECT_EQ(QFontInfo(w.title->font()).pixelSize(), 26);
+    EXPECT_EQ(QFontInfo(w.title->font()).pixelSize(), 31);
     EXPECT_TRUE(fits(w.hemmed));
     EXPECT_TRUE(fits(w.roomy));
     EXPECT_LT(w.hemmed->geometry().right(), w.button->x());
+}
+
+TEST_F(TextFitSampleTest, FitsItsScreenWithTheDesktopsTextSize)
+{
+    // A font so large that the design at its scale would be twice as large as the screen.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    setDesktopFont(10 * 2 * qMax(area.width() / 320.0, area.height() / 200.0));
+    SampleWindow& w = show(QStringLiteral("Hemmed in"), 1.0);
+    EXPECT_TRUE(area.contains(w.frameGeometry()))
+        << w.frameGeometry().width() << "x" << w.frameGeometry().height() << " on " << area.width()
+        << "x" << area.height();
+    EXPECT_LE(w.frameGeometry().height() + kTitleBar, area.height());
+    EXPECT_GT(w.width(), 320);
+    // The places shrink to the screen, the texts do not.
+    EXPECT_EQ(points(w.roomy), desktopPoints());
+    EXPECT_EQ(points(w.note), desktopPoints());
+    EXPECT_GT(QFontInfo(w.title->font()).pixelSize(), QFontInfo(w.note->font()).pixelSize());
+    EXPECT_TRUE(w.rect().contains(w.note->geometry()));
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopFonts, TextFitTest, ::testing::ValuesIn(kFonts),

@@ -227,8 +227,20 @@ void Window::place()
         area = QApplication::activeWindow()->frameGeometry();
     else if (QScreen* screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
-    if (area.isValid())
-        move(area.center() - QPoint(width() / 2, height() / 2));
+    if (!area.isValid())
+        return;
+    // The whole frame is centred and kept on the screen, so that a window as tall as the screen
+    // allows keeps its title bar and its buttons in view.
+    const QSize outer = size().grownBy(frameMargins(*this));
+    QPoint at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(),
+                           std::max(room.left(), room.right() + 1 - outer.width())));
+        at.setY(std::clamp(at.y(), room.top(),
+                           std::max(room.top(), room.bottom() + 1 - outer.height())));
+    }
+    move(at);
 }
 
 void Window::Show()

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QtTest>
 
@@ -467,9 +468,11 @@ INSTANTIATE_TEST_SUITE_P(
 // also over a question.
 TEST_F(WindowTest, WindowsAreCentredWhereTheyNeedNotClearAQuestion)
 {
+    // Centred with room for a title bar above, which no window manager draws here.
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     const auto nearCentre = [&](const QWidget& w) {
-        return (w.geometry().center() - centre).manhattanLength() <= 2;
+        const int titleBar = w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w);
+        return (w.geometry().adjusted(0, -titleBar, 0, 0).center() - centre).manhattanLength() <= 2;
     };
     ProbeWindow& box = fw::Window::Instance<ProbeWindow>();
     QTimer::singleShot(0, [&] {

@@ -468,11 +468,13 @@ INSTANTIATE_TEST_SUITE_P(
 // also over a question.
 TEST_F(WindowTest, WindowsAreCentredWhereTheyNeedNotClearAQuestion)
 {
-    // Centred with room for a title bar above, which no window manager draws here.
+    // The frame is centred: the window with the title bar a window manager would add at its
+    // place (none does here).
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     const auto nearCentre = [&](const QWidget& w) {
         const int titleBar = w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w);
-        return (w.geometry().adjusted(0, -titleBar, 0, 0).center() - centre).manhattanLength() <= 2;
+        const QRect frame(w.pos(), w.size() + QSize(0, titleBar));
+        return (frame.center() - centre).manhattanLength() <= 2;
     };
     ProbeWindow& box = fw::Window::Instance<ProbeWindow>();
     QTimer::singleShot(0, [&] {

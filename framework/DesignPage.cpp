@@ -9,16 +9,17 @@ void DesignPage::place(QWidget* control, const QRect& designRect)
 {
     m_design.append({control, designRect});
     m_origin = origin();
-    control->setGeometry(ScaledRect(designRect, m_scale).translated(-m_origin));
+    control->setGeometry(ScaledRect(designRect, m_scaleX, m_scaleY).translated(-m_origin));
 }
 
-void DesignPage::setScale(double scale)
+void DesignPage::setScale(double scaleX, double scaleY)
 {
-    m_scale = scale;
+    m_scaleX = scaleX;
+    m_scaleY = scaleY;
     m_origin = origin();
     for (const auto& [control, rect] : std::as_const(m_design))
         if (control)
-            control->setGeometry(ScaledRect(rect, scale).translated(-m_origin));
+            control->setGeometry(ScaledRect(rect, scaleX, scaleY).translated(-m_origin));
 }
 
 void DesignPage::moveEvent(QMoveEvent* event)

@@ -18,9 +18,9 @@ public:
 
     // Takes the control's design rectangle, in the window's content area.
     void place(QWidget* control, const QRect& designRect);
-    // Lays every control out at its design rectangle times the scale, and keeps the scale for
-    // the places it keeps them at.
-    void setScale(double scale);
+    // Lays every control out at its design rectangle times the scale across and down, and keeps
+    // the scale for the places it keeps them at.
+    void setScale(double scaleX, double scaleY);
 
 protected:
     void moveEvent(QMoveEvent* event) override;
@@ -35,7 +35,8 @@ private:
     void relayout();
 
     QList<QPair<QPointer<QWidget>, QRect>> m_design;
-    double m_scale = 1.0;
+    double m_scaleX = 1.0;
+    double m_scaleY = 1.0;
     QPoint m_origin; // where the controls were last placed from
 };
 

@@ -250,20 +250,22 @@ QMargins frameAllowance(const QWidget& window)
     return room;
 }
 
-// The largest scale at which the window, with room for its frame and its menu bar, fits the
-// available area of its screen; unbounded where the screen gives no usable area.
-double screenScale(const QWidget& window, QSize designContent)
+// The largest scales, across and down, at which the window, with room for its frame and its
+// menu bar, fits the available area of its screen; unbounded where the screen gives no usable
+// area. Each is its own: a screen too low for the design leaves its width to the texts.
+QSizeF screenScale(const QWidget& window, QSize designContent)
 {
+    const QSizeF unbounded(qInf(), qInf());
     const QScreen* screen = window.screen();
     if (!screen || designContent.isEmpty())
-        return qInf();
+        return unbounded;
     const QRect area = screen->availableGeometry();
     const QMargins frame = frameAllowance(window);
     const int width = area.width() - frame.left() - frame.right();
     const int height = area.height() - frame.top() - frame.bottom() - contentOrigin(window).y();
     if (width <= 0 || height <= 0)
-        return qInf();
-    return qMin(double(width) / designContent.width(), double(height) / designContent.height());
+        return unbounded;
+    return {double(width) / designContent.width(), double(height) / designContent.height()};
 }
 
 // Keeps the window's design (its content size, its controls' places in the content area and
@@ -380,20 +382,22 @@ private:
     {
         const QFont font = m_window.font();
         const double textScale = DesignScale(font);
-        const double scale = qMin(textScale, screenScale(m_window, m_designSize));
+        const QSizeF fits = screenScale(m_window, m_designSize);
+        const double scaleX = qMin(textScale, fits.width());
+        const double scaleY = qMin(textScale, fits.height());
         const double pixelScale = pixelFontScale(textScale, font);
         const QPoint origin = contentOrigin(m_window);
-        const QSize content = ScaledRect(QRect(QPoint(), m_designSize), scale).size();
+        const QSize content = ScaledRect(QRect(QPoint(), m_designSize), scaleX, scaleY).size();
         m_window.setFixedSize(content + QSize(0, origin.y()));
         if (auto* bar = m_window.findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
             bar && !bar->isNativeMenuBar())
             bar->resize(m_window.width(), bar->height());
         for (const Placed& p : std::as_const(m_placed))
             if (p.widget)
-                p.widget->setGeometry(ScaledRect(p.design, scale).translated(origin));
+                p.widget->setGeometry(ScaledRect(p.design, scaleX, scaleY).translated(origin));
         for (QWidget* w : m_window.findChildren<QWidget*>())
             if (auto* page = dynamic_cast<DesignPage*>(w))
-                page->setScale(scale);
+                page->setScale(scaleX, scaleY);
         for (const Text& t : std::as_const(m_texts))
             if (t.widget)
                 t.widget->setFont(t.ownFont ? scaledFont(t.font, t.windowFont, font, pixelScale)
@@ -559,15 +563,17 @@ double DesignScale(const QFont& font)
     return qMax(1.0, double(QFontInfo(font).pixelSize()) / kDesignFontPixels);
 }
 
+QRect ScaledRect(const QRect& design, double scaleX, double scaleY)
+{
+    const int left = qRound(design.x() * scaleX);
+    const int top = qRound(design.y() * scaleY);
+    return {left, top, qRound((design.x() + design.width()) * scaleX) - left,
+            qRound((design.y() + design.height()) * scaleY) - top};
+}
+
 QRect ScaledRect(const QRect& design, double scale)
 {
-    const auto at = [scale](int v) {
-        return qRound(v * scale);
-    };
-    const int left = at(design.x());
-    const int top = at(design.y());
-    return {left, top, at(design.x() + design.width()) - left,
-            at(design.y() + design.height()) - top};
+    return ScaledRect(design, scale, scale);
 }
 
 void ScaleToDesktopFont(QWidget& window)

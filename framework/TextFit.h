@@ -19,16 +19,18 @@ double DesignScale(const QFont& font);
 // A design rectangle at a scale. Its edges are scaled, so controls that touch or stand apart in
 // the design still do.
 QRect ScaledRect(const QRect& design, double scale);
+// The same with a scale of its own across and down.
+QRect ScaledRect(const QRect& design, double scaleX, double scaleY);
 
 // Lays the window out at its design times the desktop font's scale (DesignScale of the window's
 // font): its content area, each control's place and size in it (on a DesignPage too), and the
 // controls' own fonts. Where the window, with room for a title bar, would not fit the available
 // area of its screen at that scale, its places are laid out at the largest scale at which it
-// does; its texts keep the desktop font's size all the same. Fonts the design gives in pixels
-// grow by the desktop font's scale, and further where the smallest of them would read smaller
-// than the window's font, so that they keep their proportions to each other; no control's text
-// is smaller than the window's. The first call takes the window as it stands as its design;
-// controls made later join with what they look like then.
+// does, across and down each on its own; its texts keep the desktop font's size all the same. Fonts
+// the design gives in pixels grow by the desktop font's scale, and further where the smallest of
+// them would read smaller than the window's font, so that they keep their proportions to each
+// other; no control's text is smaller than the window's. The first call takes the window as it
+// stands as its design; controls made later join with what they look like then.
 void ScaleToDesktopFont(QWidget& window);
 
 // Lets every text of a shown top-level window appear in full with whatever font the desktop

@@ -38,6 +38,21 @@ protected:
         PrefsWindowFixture::TearDown();
     }
 
+    // Asks before a shut down picked from the menu, with a 20 s countdown, and runs meanwhile
+    // once the question is up; the program's exit code, kNotQuit while it runs on.
+    int whileAsking(const std::function<void(ShutDownWindow&)>& meanwhile)
+    {
+        writeSettings("AskWhenManual=True\nAutoClose=True\nAutoCloseMin=0\nAutoCloseSec=20\n");
+        return runInEventLoop([&] {
+            QTimer::singleShot(0, [&] {
+                auto* question = fw::Window::Find<ShutDownWindow>();
+                ASSERT_NE(question, nullptr);
+                meanwhile(*question);
+            });
+            Globals::HandlePower(PowerAction::ShutDown, true);
+        });
+    }
+
     QTimer watchdog;
 };
 
@@ -151,7 +166,6 @@ TEST_F(LaterWindowsTest, AMessageShownBeforeAndAfterTheQuestionLeavesItsAnswerTo
 // a second start does: the question ends on top with the focus and takes the click on Cancel.
 TEST_F(LaterWindowsTest, TheQuestionStaysOnTopWhenTheWindowsComeToTheFront)
 {
-    writeSettings("AskWhenManual=True\nAutoClose=True\nAutoCloseMin=0\nAutoCloseSec=20\n");
     MyNSMenuItem preferences;
     preferences.CreateMenuItem(QStringLiteral("Preferences"), QString());
     WindowStack stack;
@@ -159,27 +173,23 @@ TEST_F(LaterWindowsTest, TheQuestionStaysOnTopWhenTheWindowsComeToTheFront)
     bool focused = false;
     bool cancelTookTheClick = false;
 
-    const int code = runInEventLoop([&] {
-        QTimer::singleShot(0, [&] {
-            question = fw::Window::Find<ShutDownWindow>();
-            ASSERT_NE(question, nullptr);
-            onNextModal(
-                [&](QWidget* w) {
-                    ASSERT_NE(qobject_cast<PrefsWindow*>(w), nullptr);
-                    preferences.action()->trigger();
-                    QTimer::singleShot(0, [&] {
-                        focused = QTest::qWaitFor(
-                            [&] { return QApplication::activeWindow() == question; }, 2000);
-                        stack.clickAt(question->btnCancel());
-                        cancelTookTheClick = question.isNull() || question->isClosed();
-                        if (!cancelTookTheClick)
-                            question->btnCancel()->click();
-                    });
-                },
-                question);
-            preferences.action()->trigger();
-        });
-        Globals::HandlePower(PowerAction::ShutDown, true);
+    const int code = whileAsking([&](ShutDownWindow& asking) {
+        question = &asking;
+        onNextModal(
+            [&](QWidget* w) {
+                ASSERT_NE(qobject_cast<PrefsWindow*>(w), nullptr);
+                preferences.action()->trigger();
+                QTimer::singleShot(0, [&] {
+                    focused = QTest::qWaitFor(
+                        [&] { return QApplication::activeWindow() == question; }, 2000);
+                    stack.clickAt(question->btnCancel());
+                    cancelTookTheClick = question.isNull() || question->isClosed();
+                    if (!cancelTookTheClick)
+                        question->btnCancel()->click();
+                });
+            },
+            question);
+        preferences.action()->trigger();
     });
 
     EXPECT_TRUE(focused);
@@ -209,35 +219,30 @@ class ClearOfTheQuestionTest : public LaterWindowsTest,
 // and its OK takes the click at its place.
 TEST_P(ClearOfTheQuestionTest, TheWindowLiesClearOfTheQuestionAndItsOkTakesAClick)
 {
-    writeSettings("AskWhenManual=True\nAutoClose=True\nAutoCloseMin=0\nAutoCloseSec=20\n");
     WindowStack stack;
     QPointer<ShutDownWindow> question;
     QPointer<fw::Window> later;
     bool okTookTheClick = false;
 
-    const int code = runInEventLoop([&] {
-        QTimer::singleShot(0, [&] {
-            question = fw::Window::Find<ShutDownWindow>();
-            ASSERT_NE(question, nullptr);
-            onNextModal(
-                [&](QWidget* w) {
-                    later = qobject_cast<fw::Window*>(w);
-                    ASSERT_NE(later, nullptr);
-                    const QRect frame = later->frameGeometry();
-                    EXPECT_FALSE(frame.intersects(question->frameGeometry()))
-                        << "the window covers the question";
-                    EXPECT_TRUE(later->screen()->availableGeometry().contains(frame));
-                    stack.clickAt(later->findChild<QPushButton*>(QStringLiteral("btnOk")));
-                    okTookTheClick = later.isNull() || later->isClosed();
-                    if (!okTookTheClick)
-                        later->Close();
-                    if (question && !question->isClosed())
-                        clickThroughWindow(question->btnCancel());
-                },
-                question);
-            GetParam().show();
-        });
-        Globals::HandlePower(PowerAction::ShutDown, true);
+    const int code = whileAsking([&](ShutDownWindow& asking) {
+        question = &asking;
+        onNextModal(
+            [&](QWidget* w) {
+                later = qobject_cast<fw::Window*>(w);
+                ASSERT_NE(later, nullptr);
+                const QRect frame = later->frameGeometry();
+                EXPECT_FALSE(frame.intersects(question->frameGeometry()))
+                    << "the window covers the question";
+                EXPECT_TRUE(later->screen()->availableGeometry().contains(frame));
+                stack.clickAt(later->findChild<QPushButton*>(QStringLiteral("btnOk")));
+                okTookTheClick = later.isNull() || later->isClosed();
+                if (!okTookTheClick)
+                    later->Close();
+                if (question && !question->isClosed())
+                    clickThroughWindow(question->btnCancel());
+            },
+            question);
+        GetParam().show();
     });
 
     EXPECT_TRUE(okTookTheClick) << "the click at OK's place went to another window";

@@ -47,15 +47,6 @@ public:
 class BringAppToFrontTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        if (auto* w = fw::Window::Find<BoxWindow>())
-            w->Close();
-        if (auto* w = fw::Window::Find<DocumentWindow>())
-            w->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     // Stands for the tray icon's own window, the last top-level to have the focus.
     void focusTray()
     {

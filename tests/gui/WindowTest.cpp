@@ -93,18 +93,6 @@ class WindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ProbeWindow::resetCounts(); }
-    void TearDown() override
-    {
-        if (auto* w = fw::Window::Find<ProbeWindow>())
-            w->Close();
-        if (auto* w = fw::Window::Find<OtherWindow>())
-            w->Close();
-        if (auto* w = fw::Window::Find<QuestionWindow>())
-            w->Close();
-        if (auto* w = fw::Window::Find<CounterWindow>())
-            w->Close();
-        flushDeletes();
-    }
 };
 
 } // namespace

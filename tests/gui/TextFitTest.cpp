@@ -431,12 +431,15 @@ TEST_P(TextFitTest, ConfirmationForEveryActionAndKind)
                 } else {
                     expectAllFits(*window, picture);
                 }
-                // "Cancel" answers a click where it shows, unless cancelling is prevented.
+                // "Cancel" answers a click where it shows, unless cancelling is prevented. A
+                // closed window may be gone once the click's events have run.
+                const QPointer<ShutDownWindow> alive(window);
                 if (!kind.prevent) {
                     clickThroughWindow(window->btnCancel());
-                    EXPECT_TRUE(window->isClosed());
+                    EXPECT_TRUE(!alive || alive->isClosed());
                 }
-                window->Close();
+                if (alive)
+                    alive->Close();
             });
             Globals::HandlePower(action, kind.manual);
             EXPECT_EQ(seen, 1);
@@ -468,10 +471,11 @@ TEST_P(TextFitTest, MessageWindowsWithLongMessages)
                 }
                 EXPECT_EQ(window->stMsg()->text(), messages[i]);
                 expectAllFits(*window, picture);
+                const QPointer<NotifyWindow> alive(window);
                 clickThroughWindow(window->btnOk());
-                EXPECT_FALSE(window->isVisible());
-                if (window->isVisible())
-                    window->btnOk()->click();
+                EXPECT_TRUE(!alive || !alive->isVisible());
+                if (alive && alive->isVisible())
+                    alive->btnOk()->click();
             });
             box ? Globals::ErrorBox(messages[i]) : Globals::ErrorMsg(messages[i]);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -497,10 +501,11 @@ TEST_P(TextFitTest, AboutWindow)
                 << line->objectName().toStdString();
         }
         // "OK" answers a click where it shows.
+        const QPointer<AboutWindow> alive(&about);
         clickThroughWindow(about.btnOk());
-        EXPECT_TRUE(about.isClosed());
-        if (!about.isClosed())
-            about.Close();
+        EXPECT_TRUE(!alive || alive->isClosed());
+        if (alive && !alive->isClosed())
+            alive->Close();
     });
     fw::Window::Instance<AboutWindow>().ShowModal();
 }

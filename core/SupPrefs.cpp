@@ -236,7 +236,7 @@ QByteArray writeTarget(const QString& path)
 // The state of the running batch: the records as the gathered writes left them.
 struct Gathered
 {
-    int lockFd = -1; // the writers' lock on the settings folder
+    int lockFd = -1;       // the writers' lock on the settings folder
     bool writable = false; // the file may be created or replaced
     QString refusal;       // else why not, for the user
     bool dirty = false;
@@ -329,11 +329,12 @@ QString LastWriteFailure()
 
 QString ReadFailure()
 {
-    const fw::FileContent file = fw::ReadSmallFile(prefsPath(), kMaxFileSize);
+    const QString path = prefsPath();
+    const fw::FileContent file = fw::ReadSmallFile(path, kMaxFileSize);
     if (file.state != fw::FileState::Unusable || !file.error)
         return {};
     return QStringLiteral("Vellomar could not read its settings from %1: %2.")
-        .arg(fw::DisplayPath(prefsPath()), fw::ErrorText(file.error));
+        .arg(fw::DisplayPath(path), fw::ErrorText(file.error));
 }
 
 QString PrefFileName()

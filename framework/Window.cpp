@@ -64,6 +64,13 @@ QMargins frameMargins(const QWidget& window)
                     0);
 }
 
+// The start of a span of the length at the wanted start, moved as little as it takes to lie
+// within low..high; at low where it is longer than that.
+int within(int wanted, int length, int low, int high)
+{
+    return std::clamp(wanted, low, std::max(low, high + 1 - length));
+}
+
 // Where a window whose frame is this size goes so that it lies clear of the question's frame and
 // wholly in the area: centred below the question, else above it. Where neither has room, it
 // stands at the area's edge that leaves the least of the question covered.
@@ -71,9 +78,8 @@ QPoint clearOf(const QRect& question, const QSize& frame, const QRect& area)
 {
     constexpr int gap = 8;
     const int lowest = std::max(area.top(), area.bottom() + 1 - frame.height());
-    const int left =
-        std::clamp(question.left() + (question.width() - frame.width()) / 2, area.left(),
-                   std::max(area.left(), area.right() + 1 - frame.width()));
+    const int left = within(question.left() + (question.width() - frame.width()) / 2, frame.width(),
+                            area.left(), area.right());
     int top;
     if (question.bottom() + 1 <= lowest)
         top = std::min(question.bottom() + 1 + gap, lowest);
@@ -235,10 +241,8 @@ void Window::place()
     QPoint at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect room = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), room.left(),
-                           std::max(room.left(), room.right() + 1 - outer.width())));
-        at.setY(std::clamp(at.y(), room.top(),
-                           std::max(room.top(), room.bottom() + 1 - outer.height())));
+        at = QPoint(within(at.x(), outer.width(), room.left(), room.right()),
+                    within(at.y(), outer.height(), room.top(), room.bottom()));
     }
     move(at);
 }
@@ -269,9 +273,7 @@ void Window::ShowModal()
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && qobject_cast<Window*>(w) && w->isVisible())
             overOthers = true;
-    const bool questionUp =
-        std::any_of(modalWindows().cbegin(), modalWindows().cend(),
-                    [this](const QPointer<Window>& w) { return w != this && isOpenQuestion(w); });
+    const bool questionUp = openQuestionOtherThan(this) != nullptr;
     const bool onTop =
         flagsFor(m_design).testFlag(Qt::WindowStaysOnTopHint) || (overOthers && !questionUp);
     if (!isVisible() || windowModality() != Qt::WindowModal) {

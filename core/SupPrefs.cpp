@@ -3,7 +3,8 @@
 #include "core/Globals.h"
 #include "framework/Application.h"
 #include "framework/Date.h"
-#include "framework/Files.h"
+#include "framework/Paths.h"
+#include "framework/SafeFiles.h"
 #include "framework/Text.h"
 
 #include <QByteArrayView>
@@ -92,6 +93,18 @@ template <typename F> void forEachLine(QByteArrayView content, F&& f)
             return;
         i = end + ((end + 1 < n && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1);
     }
+}
+
+// What a read of the file gives: a file cut at the cap counts up to its last whole line, since a
+// value cut short would read as another one.
+QByteArrayView wholeLines(const fw::FileContent& file)
+{
+    if (file.state != fw::FileState::TooLarge)
+        return file.bytes;
+    qsizetype end = file.bytes.size();
+    while (end > 0 && file.bytes[end - 1] != '\n' && file.bytes[end - 1] != '\r')
+        --end;
+    return QByteArrayView(file.bytes).first(end);
 }
 
 // A key to look for. Most keys and most lines are ASCII; they are compared without decoding.
@@ -353,7 +366,7 @@ QString GetPref(const QString& key)
     const fw::FileContent file = fw::ReadSmallFile(prefsPath(), kMaxFileSize);
     if (file.state == fw::FileState::Missing || file.state == fw::FileState::Unusable)
         return {};
-    return findValue(file.bytes, Key(key));
+    return findValue(wholeLines(file), Key(key));
 }
 
 void PutPref(const QString& key, const QString& value)

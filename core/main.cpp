@@ -1,6 +1,6 @@
 #include "core/App.h"
 #include "core/MenuBar1.h"
-#include "framework/Files.h"
+#include "framework/SafeFiles.h"
 #include "kit/DisplayBackend.h"
 #include "kit/SingleInstance.h"
 

@@ -1,6 +1,6 @@
 #include "framework/Application.h"
 
-#include "framework/Files.h"
+#include "framework/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -102,12 +102,7 @@ QString Application::ApplicationFolder()
 
 QString Application::PreferencesFolder()
 {
-    // A relative XDG_CONFIG_HOME is invalid and must be ignored (XDG base directories): it would
-    // put the settings wherever the program happened to start.
-    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!configHome.isEmpty() && QDir::isAbsolutePath(configHome))
-        return QDir::cleanPath(configHome);
-    return HomeFolder() + QStringLiteral("/.config");
+    return ConfigFolder();
 }
 
 } // namespace fw

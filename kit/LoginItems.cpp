@@ -1,7 +1,8 @@
 #include "kit/LoginItems.h"
 
 #include "framework/Application.h"
-#include "framework/Files.h"
+#include "framework/Paths.h"
+#include "framework/SafeFiles.h"
 #include "kit/DesktopEntry.h"
 
 #include <QDir>
@@ -62,6 +63,8 @@ bool AddFile(const QString& bundle)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    const QString target = fw::LinkTarget(path);
+    fw::KeepOwner(file.handle(), QFile::encodeName(target.isEmpty() ? path : target));
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=%1\n"

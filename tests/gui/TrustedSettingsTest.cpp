@@ -87,7 +87,7 @@ TEST_F(TrustedSettingsTest, AnApplyWithoutEditsKeepsAskingBeforeActions)
 }
 
 // The confirmation reads the countdown as the save would store it: a file the program wrote
-// counts down as before, a damaged one as long as the save would have made it.
+// counts down for the time it holds, a damaged one as long as the save would have made it.
 TEST_F(TrustedSettingsTest, ADamagedCountdownWaitsAsLongAsASavedOne)
 {
     const struct

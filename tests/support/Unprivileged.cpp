@@ -25,12 +25,8 @@ bool chownTree(const QString& folder, uid_t owner)
 
 } // namespace
 
-int RunUnprivileged(const QString& folder, const std::function<int()>& f)
+int RunAsNobody(const std::function<int()>& f)
 {
-    if (geteuid() != 0)
-        return f();
-    if (!chownTree(folder, kNobody))
-        return -1;
     const pid_t pid = fork();
     if (pid == 0) {
         if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
@@ -38,11 +34,21 @@ int RunUnprivileged(const QString& folder, const std::function<int()>& f)
         _exit(f());
     }
     int status = 0;
-    const bool waited = pid > 0 && waitpid(pid, &status, 0) == pid;
-    chownTree(folder, 0);
-    if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) == 126)
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) == 126)
         return -1;
     return WEXITSTATUS(status);
+}
+
+int RunUnprivileged(const QString& folder, const std::function<int()>& f)
+{
+    if (geteuid() != 0)
+        return f();
+    if (!chownTree(folder, kNobody))
+        return -1;
+    const int result = RunAsNobody(f);
+    chownTree(folder, 0);
+    return result;
 }
 
 int RunUnprivilegedHere(const QString& folder, const std::function<int()>& f)

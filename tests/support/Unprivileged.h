@@ -10,6 +10,10 @@
 // checks held. The result is f's, or -1 when the child crashed or could not drop root.
 int RunUnprivileged(const QString& folder, const std::function<int()>& f);
 
-// The same in this process, for a test whose windows a forked child must not show: while f runs
-// the effective user and group are nobody's.
+// Runs f as the user nobody in a forked child, handing over nothing: for root only. The result
+// is f's, or -1 when the child crashed or could not drop root.
+int RunAsNobody(const std::function<int()>& f);
+
+// The same as RunUnprivileged in this process, for a test whose windows a forked child must not
+// show: while f runs the effective user and group are nobody's.
 int RunUnprivilegedHere(const QString& folder, const std::function<int()>& f);

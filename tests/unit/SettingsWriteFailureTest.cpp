@@ -1,8 +1,9 @@
 // Writes of the settings that cannot reach the disk are told, in words, with the file's name;
-// the file stays as it was. And a settings file that is a link is written through, also when
-// its target does not exist ye
+// the file stays as it was. A settings file that is a link is written through, also when its
+// target does not exist yet, and what a save as root makes stays the user's.
 
 #include "core/SupPrefs.h"
+#include "kit/LoginItems.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 #include "support/Unprivileged.h"
@@ -18,18 +19,36 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace SupPrefs;
 
 namespace {
+// The file whose status an open descriptor cannot give, as on a failing disk; 0 for none.
+ino_t g_unstatable = 0;
+} // namespace
+
+// Like the kernel's fstat, but failing with an I/O error for that one file. The sanitizers' own
+// start-up may call it, so it goes uninstrumented.
+extern "C" __attribute__((no_sanitize("address", "undefined"))) int fstat(int fd, struct stat* st)
+{
+    const int result = int(syscall(SYS_fstat, fd, st));
+    if (result == 0 && g_unstatable != 0 && st->st_ino == g_unstatable) {
+        errno = EIO;
+        return -1;
+    }
+    return result;
+}
+
+namespace {
 
 constexpr int kCannotMount = 125;
 
 // Runs f in a child with a mount namespace of its own, in which a tmpfs of 64 KiB is mounted on
-// folder, read-only when asked after prepare has filled i f's result, kCannotMount when no
-// tmpfs can be mounted here, or -1 when the child crashed.
+// folder, made read-only when asked once prepare has filled it. The result is f's,
+// kCannotMount when no tmpfs can be mounted here, or -1 when the child crashed.
 int runOnSmallTmpfs(const QString& folder, bool readOnly, const std::function<void()>& prepare,
                     const std::function<int()>& f)
 {
@@ -133,9 +152,18 @@ TEST_F(SettingsWriteFailureTest, EachFailedSaveNamesTheFileAndTheReason)
              QDir().mkpath(settingsFile() + ".tmp/inside");
          },
          "~/config/Brackenvale/Vellomar.prefs.tmp is in the way and cannot be replaced"},
+        {"a file whose status cannot be read once open",
+         [this] {
+             writeSettings(kOld);
+             struct stat st = {};
+             if (::stat(QFile::encodeName(settingsFile()).constData(), &st) == 0)
+                 g_unstatable = st.st_ino;
+         },
+         "the file cannot be read (input/output error)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        g_unstatable = 0;
         QDir(settingsFolder()).removeRecursively();
         QFile::remove(settingsFolder());
         c.arrange();
@@ -145,6 +173,7 @@ TEST_F(SettingsWriteFailureTest, EachFailedSaveNamesTheFileAndTheReason)
         EXPECT_EQ(readSettings(), before) << "the file is left as it was";
     }
     // A save that reaches the disk clears the failure.
+    g_unstatable = 0;
     QDir(settingsFolder()).removeRecursively();
     EXPECT_EQ(save(), QString());
     EXPECT_EQ(LastWriteFailure(), QString());
@@ -284,8 +313,60 @@ TEST_F(SettingsWriteFailureTest, ASaveAsRootKeepsTheFilesOwnerGroupAndMode)
     EXPECT_EQ(readSettings(), "Beep=False\nConfirm=True\nAdded=1\n");
 }
 
+// Run as root with the user's own folders (sudo -E) before the user's first start: the settings
+// folder and file, the autostart folder and the log-in entry made there are the user's, with the
+// modes the user's own start would give them, and the user's own copy reads and saves them.
+TEST_F(SettingsWriteFailureTest, WhatRootMakesInAUsersFoldersStaysTheUsers)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root makes files in another user's folders";
+    constexpr uid_t kUser = 65534;
+    constexpr gid_t kGroup = 65534;
+    // The config folder is nobody's and empty; nobody may pass through the test's own folder.
+    QDir(settingsFolder()).removeRecursively();
+    ASSERT_EQ(::chmod(QFile::encodeName(tempPath()).constData(), 0711), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(configHome()).constData(), kUser, kGroup), 0);
+    const QString bundle = tempPath() + QStringLiteral("/Vellomar.app");
+    const mode_t oldMask = ::umask(022);
+    EXPECT_EQ(WriteFirstRunDefaults(), QString());
+    PutPref(QStringLiteral("AddToLogInItems"), QStringLiteral("True"));
+    EXPECT_TRUE(kit::LoginItems::AddFile(bundle));
+    ::umask(oldMask);
+
+    const QString autostart = configHome() + QStringLiteral("/autostart");
+    const struct
+    {
+        QString path;
+        mode_t mode;
+    } made[] = {
+        {settingsFolder(), 0700},
+        {settingsFile(), 0600},
+        {autostart, 0700},
+        {kit::LoginItems::EntryPath(bundle), 0644},
+    };
+    for (const auto& m : made) {
+        SCOPED_TRACE(m.path.toStdString());
+        struct stat st = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(m.path).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, kUser);
+        EXPECT_EQ(st.st_gid, kGroup);
+        EXPECT_EQ(st.st_mode & 07777, m.mode);
+    }
+
+    const int result = RunAsNobody([&bundle] {
+        if (!ReadFailure().isEmpty() || GetPref(QStringLiteral("Confirm")) != "True" ||
+            GetPref(QStringLiteral("AddToLogInItems")) != "True")
+            return 1;
+        if (!save().isEmpty() || GetPref(QStringLiteral("Beep")) != "False")
+            return 2;
+        return kit::LoginItems::AddFile(bundle) ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0) << "1: the saved values not read; 2: no save; 3: the entry not "
+                            "rewritten; -1: no child";
+}
+
 // A dotfiles folder set up before the first start: the settings file is a link to a file not
-// made ye The first run creates the link's target and the link stays.
+// made yet. The first run creates the link's target and the link stays.
 TEST_F(SettingsWriteFailureTest, ALinkToAFileNotYetMadeIsFollowed)
 {
     const QString dotfiles = tempPath() + QStringLiteral("/dotfiles");

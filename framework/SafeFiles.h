@@ -3,31 +3,15 @@
 #include <QByteArray>
 #include <QString>
 
-// File-system steps the settings store and the login items share: finding the files, reading
-// and replacing them safely, and saying in plain words why that failed.
+// Reading and replacing a small file of the user's without harm to it, and telling in plain
+// words why that failed.
 namespace fw {
-
-// The user's home folder: $HOME, or the home of the user's passwd entry when HOME is unset,
-// empty or relative (never "/" by default).
-QString HomeFolder();
-
-// The path a write to path lands on: path with its own symbolic links followed, hop by hop,
-// also to a target that does not exist yet. path itself when it is no link; empty for a loop.
-QString LinkTarget(const QString& path);
-
-// Creates folder and every missing folder above it, each readable by its owner only, as the
-// XDG base directory rules ask; existing folders keep their modes. On failure, errno's value
-// is left in *error.
-bool MakePrivateFolders(const QString& folder, int* error = nullptr);
-
-// The path as the user knows it: the home folder written as "~".
-QString DisplayPath(const QString& path);
 
 // What reading a small file found.
 enum class FileState {
     Missing,  // nothing there
     Regular,  // read whole
-    TooLarge, // read up to the cap, in whole lines
+    TooLarge, // more than the cap: its first bytes up to the cap
     Unusable, // not a regular file, or unreadable
 };
 
@@ -39,7 +23,7 @@ struct FileContent
 };
 
 // Reads a regular file of at most maxSize bytes without ever blocking: a FIFO or a device is
-// never opened for good. A larger file is read up to the last line end within the cap.
+// never opened for good.
 FileContent ReadSmallFile(const QString& path, qsizetype maxSize);
 
 // The name of the temporary file WriteAtomically writes beside target.
@@ -47,9 +31,19 @@ QByteArray AtomicWriteTemp(const QByteArray& target);
 
 // Writes content beside target and renames it over it, so that a failed or interrupted write
 // never leaves an empty or half-written file. The new file keeps the old one's owner, group and
-// mode where this user may set them. 0 when the file was written, else errno's value; EEXIST
-// when the temporary file is in the way and cannot be replaced.
+// mode where this user may set them (KeepOwner). 0 when the file was written, else errno's
+// value; EEXIST when the temporary file is in the way and cannot be replaced.
 int WriteAtomically(const QByteArray& target, const QByteArray& content);
+
+// Gives the new file open at fd, on its way to replace target, the old file's owner and group
+// where this user may give them, and then its mode, which a change of owner may clear. Run as
+// root, a file with no old one to replace takes the owner and group of target's folder instead.
+void KeepOwner(int fd, const QByteArray& target);
+
+// Run as root, gives the file or folder open at fd the owner and group of folder, the one it
+// was made in: what root makes in a user's folders (sudo -E) stays the user's. Does nothing for
+// any other user.
+void TakeFolderOwner(int fd, const QByteArray& folder);
 
 // An advisory lock on a folder itself, so that no lock file is left in it. Busy when another
 // holder kept it longer than waitMs; a file system without such locks gives Unsupported. While

@@ -1,16 +1,13 @@
-#include "framework/Files.h"
+#include "framework/SafeFiles.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,74 +18,16 @@ namespace {
 
 void onFileSizeLimit(int) {}
 
+// The folder that holds path.
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
 } // namespace
-
-QString HomeFolder()
-{
-    // A relative HOME would put the settings wherever the program happened to start.
-    const QString home = qEnvironmentVariable("HOME");
-    if (!home.isEmpty() && QDir::isAbsolutePath(home))
-        return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && *entry->pw_dir)
-        return QFile::decodeName(entry->pw_dir);
-    return QDir::rootPath();
-}
-
-QString LinkTarget(const QString& path)
-{
-    // The kernel's own limit on links in one lookup.
-    constexpr int kMaxHops = 40;
-    QString current = path;
-    for (int hop = 0; hop < kMaxHops; ++hop) {
-        const QByteArray name = QFile::encodeName(current);
-        struct stat st = {};
-        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
-        QByteArray target(qMax<qint64>(st.st_size, 255) + 1, Qt::Uninitialized);
-        const ssize_t n = ::readlink(name.constData(), target.data(), size_t(target.size()));
-        if (n < 0 || n >= target.size())
-            return current;
-        target.truncate(n);
-        const QString next = QFile::decodeName(target);
-        current = QDir::isAbsolutePath(next) ? next : QFileInfo(current).dir().filePath(next);
-    }
-    return {};
-}
-
-bool MakePrivateFolders(const QString& folder, int* error)
-{
-    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
-    const auto fail = [&](int code) {
-        if (error)
-            *error = code;
-        return false;
-    };
-    qsizetype at = 0;
-    while (at >= 0) {
-        at = clean.indexOf(u'/', at + 1);
-        const QString part = at < 0 ? clean : clean.left(at);
-        const QByteArray name = QFile::encodeName(part);
-        struct stat st = {};
-        if (::stat(name.constData(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode))
-                return fail(ENOTDIR);
-            continue;
-        }
-        if (errno != ENOENT)
-            return fail(errno);
-        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-            return fail(errno);
-    }
-    return true;
-}
-
-QString DisplayPath(const QString& path)
-{
-    const QString home = HomeFolder();
-    if (home.size() > 1 && (path.startsWith(home + u'/')))
-        return u'~' + path.mid(home.size());
-    return path;
-}
 
 FileContent ReadSmallFile(const QString& path, qsizetype maxSize)
 {
@@ -103,7 +42,12 @@ FileContent ReadSmallFile(const QString& path, qsizetype maxSize)
         return {errno == ENOENT ? FileState::Missing : FileState::Unusable, {}, errno};
     FileContent file;
     file.state = FileState::Regular;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return {FileState::Unusable, {}, error};
+    }
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         return {FileState::Unusable, {}};
     }
@@ -132,12 +76,7 @@ FileContent ReadSmallFile(const QString& path, qsizetype maxSize)
     ::close(fd);
     buf.truncate(got);
     if (got > maxSize) {
-        // Only whole lines within the cap count: a value cut short would read as another one.
         buf.truncate(maxSize);
-        qsizetype lastEnd = maxSize - 1;
-        while (lastEnd >= 0 && buf[lastEnd] != '\n' && buf[lastEnd] != '\r')
-            --lastEnd;
-        buf.truncate(lastEnd + 1);
         file.state = FileState::TooLarge;
     }
     return file;
@@ -160,15 +99,7 @@ int WriteAtomically(const QByteArray& target, const QByteArray& content)
         ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
-    // The new file takes the old one's owner and group where this user may give them (a save
-    // run as root must not leave the user a file of root's), then its mode, which a change of
-    // owner may have cut.
-    struct stat old = {};
-    if (::stat(target.constData(), &old) == 0) {
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-            ::fchown(fd, uid_t(-1), old.st_gid);
-        ::fchmod(fd, old.st_mode & 07777);
-    }
+    KeepOwner(fd, target);
     int error = 0;
     qsizetype done = 0;
     while (!error && done < content.size()) {
@@ -189,6 +120,26 @@ int WriteAtomically(const QByteArray& target, const QByteArray& content)
     if (error)
         ::unlink(temp.constData());
     return error;
+}
+
+void KeepOwner(int fd, const QByteArray& target)
+{
+    // A save run as root must not leave the user a file of root's.
+    struct stat old = {};
+    if (::stat(target.constData(), &old) != 0) {
+        TakeFolderOwner(fd, folderOf(target));
+        return;
+    }
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        ::fchown(fd, uid_t(-1), old.st_gid);
+    ::fchmod(fd, old.st_mode & 07777);
+}
+
+void TakeFolderOwner(int fd, const QByteArray& folder)
+{
+    struct stat st = {};
+    if (::geteuid() == 0 && ::stat(folder.constData(), &st) == 0)
+        ::fchown(fd, st.st_uid, st.st_gid);
 }
 
 FolderLock LockFolder(const QString& folder, int waitMs, int& fd)

@@ -56,15 +56,17 @@ bool playBell()
 }
 
 // Keeps a script that outlives the program's wait. Deleting its QProcess would kill it; the
-// list keeps it reachable until it ends, or until the program has gone.
+// list keeps it reachable until it ends, or until the program has gone. The list is never
+// destroyed: taken down with the statics at exit, it would drop processes still running, which
+// a leak checker rightly reports as lost, while the processes themselves must not be deleted.
 void leaveRunning(std::unique_ptr<QProcess> process)
 {
-    static QList<QProcess*> running;
+    static auto* const running = new QList<QProcess*>;
     QProcess* p = process.release();
     p->disconnect();
-    running.append(p);
+    running->append(p);
     QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
-    QObject::connect(p, &QObject::destroyed, [p] { running.removeAll(p); });
+    QObject::connect(p, &QObject::destroyed, [p] { running->removeAll(p); });
 }
 
 } // namespace

@@ -12,9 +12,24 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 
 namespace {
+
+// What the sanitizers reported for a process that has ended: under ./scripts/sanitize.sh each
+// process writes its report to a file of its own under ASAN_OPTIONS' log_path, named by its id.
+QString sanitizerReport(qint64 pid)
+{
+    for (const QString& option : qEnvironmentVariable("ASAN_OPTIONS").split(u':')) {
+        if (!option.startsWith(QLatin1String("log_path=")))
+            continue;
+        QFile report(option.mid(9) + u'.' + QString::number(pid));
+        if (report.open(QIODevice::ReadOnly))
+            return QString::fromLocal8Bit(report.readAll());
+    }
+    return {};
+}
 
 class ActionScriptTest : public PrefsWindowFixture
 {
@@ -303,6 +318,40 @@ TEST_F(ActionScriptTest, QuitWhileAScriptRunsQuitsAtOnceAndTheScriptGoesOn)
 
     // The script was neither killed nor cut short: let go, it finishes.
     EXPECT_TRUE(bundle.scriptsRun().isEmpty());
+    letTheScriptGo();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bundle.scriptsRun() == QStringList{"170"}; }, 20000));
+}
+
+// The same as the user does it, in a program of its own whose ending is looked at: Sleep from
+// the status menu, then "Quit Vellomar" while the script runs. The program ends at once and
+// cleanly, with no sanitizer report about the script it left running, and the script goes on
+// after the program has gone.
+TEST_F(ActionScriptTest, QuitFromTheMenuWhileAScriptRunsEndsTheProgramCleanly)
+{
+    writeSettings("AskWhenManual=False\nConfirm=False\nShowPrefsOnStart=False\n");
+    setWaitingScript(170);
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(VELLOMAR_QUIT_WHILE_SCRIPT_RUNS),
+                  {bundle.executable(), started()});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const qint64 pid = program.processId();
+    // The script waits for the test until the program has ended; a program that waited for it
+    // would end only once the script gave up, having recorded its run.
+    const bool ended = program.waitForFinished(90000);
+    if (!ended)
+        program.kill();
+    program.waitForFinished(10000);
+    ASSERT_TRUE(ended) << "the program did not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString report = sanitizerReport(pid);
+    EXPECT_TRUE(report.isEmpty()) << report.toStdString();
+    EXPECT_TRUE(QFile::exists(started())) << "the script did not run";
+    EXPECT_TRUE(bundle.scriptsRun().isEmpty()) << "the program waited for the script";
+
+    // The script was neither killed nor cut short: let go, it finishes.
     letTheScriptGo();
     EXPECT_TRUE(QTest::qWaitFor([&] { return bundle.scriptsRun() == QStringList{"170"}; }, 20000));
 }

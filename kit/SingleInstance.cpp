@@ -3,6 +3,8 @@
 #include "kit/BringAppToFront.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -27,7 +29,16 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::RuntimeFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // The base directory rules ignore a relative XDG_RUNTIME_DIR, but Qt takes it from the
+    // working folder: copies started in two folders would not find each other. Qt is asked as
+    // if it were unset, for its stand-in; the program and its scripts still get it as given.
+    const QByteArray given = qgetenv("XDG_RUNTIME_DIR");
+    if (given.isEmpty() || QDir::isAbsolutePath(QFile::decodeName(given)))
+        return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    qputenv("XDG_RUNTIME_DIR", given);
+    return folder;
 }
 
 QString SingleInstance::LockPath() const

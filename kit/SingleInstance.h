@@ -27,8 +27,8 @@ public:
     // it has been asked to come to the front.
     bool Claim();
 
-    // $XDG_RUNTIME_DIR; when unset, Qt's per-user stand-in under /tmp (created private);
-    // empty when neither is safe to use.
+    // $XDG_RUNTIME_DIR; when unset or relative, Qt's per-user stand-in under /tmp (created
+    // private); empty when neither is safe to use.
     static QString RuntimeFolder();
 
     QString LockPath() const;

@@ -32,19 +32,28 @@ address_value() (
 # Without a session bus address, the session bus is the one in the runtime folder, else out of
 # reach. A tool left to find it itself would start a bus of its own through dbus-launch when
 # there is an X display (gdbus, and the desktops' tools), and no session manager runs on that
-# one. "disabled:" is no address any of them can reach.
+# one. "disabled:" is no address any of them can reach. A relative runtime folder is none (the
+# base directory rules ignore it): it would name a different folder in every working folder.
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
     DBUS_SESSION_BUS_ADDRESS=disabled:
-    if [ -n "${XDG_RUNTIME_DIR:-}" ] && [ -S "$XDG_RUNTIME_DIR/bus" ]; then
-        DBUS_SESSION_BUS_ADDRESS=unix:path=$(address_value "$XDG_RUNTIME_DIR/bus")
-    fi
+    case ${XDG_RUNTIME_DIR:-} in
+    /*)
+        if [ -S "$XDG_RUNTIME_DIR/bus" ]; then
+            DBUS_SESSION_BUS_ADDRESS=unix:path=$(address_value "$XDG_RUNTIME_DIR/bus")
+        fi
+        ;;
+    esac
     export DBUS_SESSION_BUS_ADDRESS
 fi
 
-# How busctl and gdbus report a bus they could not connect to, as against an error reply.
+# How busctl and gdbus report a bus they could not connect to, as against an error reply (busctl
+# words those "Call failed: ..."). busctl before systemd 254 says "Failed to connect to bus", from
+# 254 on "Failed to connect to user scope bus via local transport" (or "system scope"). gdbus
+# translates its words, so it and busctl always run in the C locale.
 unreachable() {
     case $1 in
-    'Failed to connect to bus'* | 'Failed to set bus address'* | 'Error connecting:'*) return 0 ;;
+    'Failed to connect to bus'* | 'Failed to connect to '*' scope bus'* | \
+        'Failed to set bus address'* | 'Error connecting:'*) return 0 ;;
     esac
     return 1
 }
@@ -53,13 +62,13 @@ unreachable() {
 # is not or the bus is out of reach; 1 otherwise. busctl prints only the text of an error reply,
 # not its name, so a missing service is found out before the call rather than from its failure.
 busctl_finds() {
-    found=$(busctl "$1" call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
-        NameHasOwner s "$2" 2>&1)
+    found=$(LC_ALL=C busctl "$1" call org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus NameHasOwner s "$2" 2>&1)
     case $found in
     'b true') return 0 ;;
     'b false')
-        found=$(busctl "$1" call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
-            ListActivatableNames 2>&1)
+        found=$(LC_ALL=C busctl "$1" call org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus ListActivatableNames 2>&1)
         case "$found " in
         'as '*" \"$2\" "*) return 0 ;;
         'as '*) return 2 ;;
@@ -81,7 +90,7 @@ dbus_call() {
         busctl_finds "$bus" "$2"
         case $? in
         0)
-            reply=$(busctl "$bus" --timeout="$call_timeout" call "$2" "$3" "$4" "$5" \
+            reply=$(LC_ALL=C busctl "$bus" --timeout="$call_timeout" call "$2" "$3" "$4" "$5" \
                 ${6:+"$6"} ${7:+"$7"} 2>&1) && return 0
             if ! unreachable "$reply"; then
                 printf '%s\n' "$reply" >&2
@@ -92,7 +101,7 @@ dbus_call() {
         esac
     fi
     if have gdbus; then
-        reply=$(gdbus call --"$1" --interactive --timeout "$call_timeout" --dest "$2" \
+        reply=$(LC_ALL=C gdbus call --"$1" --interactive --timeout "$call_timeout" --dest "$2" \
             --object-path "$3" --method "$4.$5" ${8:+"$8"} 2>&1) && return 0
         case $reply in
         *GDBus.Error:org.freedesktop.DBus.Error.ServiceUnknown:* | \

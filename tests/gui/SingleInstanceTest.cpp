@@ -3,9 +3,11 @@
 
 #include "kit/SingleInstance.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -108,6 +110,65 @@ TEST_F(SingleInstanceTest, WhatAKilledCopyLeftDoesNotBlockTheNextStart)
         kit::SingleInstance later(folder.path());
         EXPECT_FALSE(later.Claim());
         EXPECT_TRUE(QTest::qWaitFor([&] { return requested.count() == 1; }, 10000));
+    }
+}
+
+// A relative XDG_RUNTIME_DIR would name another folder in every working folder; the base
+// directory rules ignore it, so copies started in different folders find each other in the
+// folder used without one (Qt's stand-in under the temporary folder, here this test's own).
+TEST_F(SingleInstanceTest, ARelativeRuntimeFolderIsIgnored)
+{
+    const auto setEnv = [](const char* name, const char* value) {
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    };
+    const auto restore = qScopeGuard([&, current = QDir::currentPath(), temp = qgetenv("TMPDIR"),
+                                      runtime = qgetenv("XDG_RUNTIME_DIR"),
+                                      hadTemp = qEnvironmentVariableIsSet("TMPDIR"),
+                                      hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")] {
+        QDir::setCurrent(current);
+        setEnv("TMPDIR", hadTemp ? temp.constData() : nullptr);
+        setEnv("XDG_RUNTIME_DIR", hadRuntime ? runtime.constData() : nullptr);
+    });
+    const QString temp = folder.path() + QStringLiteral("/tmp");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    qputenv("TMPDIR", QFile::encodeName(temp));
+
+    const struct
+    {
+        const char* name;
+        const char* firstRuntime; // nullptr: unset
+    } cases[] = {
+        {"both relative", "runtime"},
+        {"the first without one", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Started in a working folder of its own, where the relative runtime folder exists,
+        // private as a session makes it.
+        const auto startIn = [&](const QString& name, const char* runtime) {
+            const QString working = folder.path() + QLatin1Char('/') + c.name + name;
+            const QString relative = working + QStringLiteral("/runtime");
+            EXPECT_TRUE(QDir().mkpath(relative));
+            EXPECT_TRUE(QFile::setPermissions(relative, QFile::ReadOwner | QFile::WriteOwner |
+                                                            QFile::ExeOwner));
+            QDir::setCurrent(working);
+            setEnv("XDG_RUNTIME_DIR", runtime);
+            return std::make_unique<kit::SingleInstance>();
+        };
+        const auto first = startIn(QStringLiteral("/first"), c.firstRuntime);
+        QSignalSpy requested(first.get(), &kit::SingleInstance::Requested);
+        ASSERT_TRUE(first->Claim());
+        EXPECT_TRUE(first->LockPath().startsWith(temp + QLatin1Char('/')))
+            << qPrintable(first->LockPath());
+
+        const auto later = startIn(QStringLiteral("/later"), "runtime");
+        EXPECT_FALSE(later->Claim());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return requested.count() == 1; }, 10000));
+        // The rest of the program, and the scripts it runs, still see the variable as given.
+        EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), "runtime");
     }
 }
 

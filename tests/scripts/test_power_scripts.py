@@ -4,8 +4,9 @@ buses: systemd-logind on a private system bus; the GNOME, KDE, Xfce and LXQt ses
 a private session bus (the "desktop" bus), beside an empty session bus and an address where no
 bus listens; a logind that never answers (silent_service.py) on buses of its own. systemctl,
 loginctl and the session tools are recording stubs, and PATH holds nothing else (plus the
-busctl/gdbus a case allows, or wrappers of them that note their arguments, and dbus-launch where
-a case offers it with a private X server), so no real power action can happen.
+busctl/gdbus a case allows, or wrappers of them that note their arguments and may word their
+errors as other builds do (reworded.py), and dbus-launch where a case offers it with a private X
+server), so no real power action can happen.
 
 Usage: test_power_scripts.py <folder with 168.sh .. 171.sh> [unittest options]
 """
@@ -176,12 +177,14 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
 
     def run_script(self, number, tools=BOTH, desktop=None, system_bus='logind', session_bus='empty',
                    args=(), failing=(), missing=(), timeout=60, call_timeout=None, programs=(),
-                   extra_env=None):
+                   extra_env=None, reworded=False):
         """Runs one script with only the stubs (FAILING ones exit 1, MISSING ones are left out)
         and the allowed bus tools on PATH, on the private buses named (session_bus None: no
         address given). Each bus tool is a wrapper that notes its arguments in the tools' log
         before it runs the real one; PROGRAMS are the real ones, unwrapped. CALL_TIMEOUT, when
-        given, shortens the scripts' wait for an answer. EXTRA_ENV is added to the environment."""
+        given, shortens the scripts' wait for an answer. EXTRA_ENV is added to the environment.
+        REWORDED: busctl words its errors as from systemd 254 on, gdbus in German where the
+        locale asks for it."""
         run_dir = tempfile.mkdtemp(dir=self.work)
         stub_dir = os.path.join(run_dir, 'stubs')
         tool_dir = os.path.join(run_dir, 'tools')
@@ -196,11 +199,14 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
             os.chmod(path, 0o755)
         for name in tools:
             path = os.path.join(tool_dir, name)
+            real = shutil.which(name, path='/usr/bin:/bin')
+            if reworded:
+                real = f'{sys.executable} {os.path.join(HERE, "reworded.py")} {real}'
             with open(path, 'w') as f:
                 # one line per run: the tool's name and arguments, each ended by a unit separator
                 f.write(f'#!/bin/sh\nprintf \'%s\\037\' {name} "$@" >> "{self.tool_log}"\n'
                         f'echo >> "{self.tool_log}"\n'
-                        f'exec {shutil.which(name, path="/usr/bin:/bin")} "$@"\n')
+                        f'exec {real} "$@"\n')
             os.chmod(path, 0o755)
         for name in programs:
             os.symlink(shutil.which(name, path='/usr/bin:/bin'), os.path.join(tool_dir, name))
@@ -482,6 +488,51 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
                 self.assertEqual(self.calls(), [])
                 self.assertEqual(self.stubs_run(), [])
 
+    def test_a_bus_out_of_reach_is_told_alike_in_every_wording(self):
+        """busctl from systemd 254 on and a translated gdbus word a bus they cannot connect to
+        differently: the scripts still take it for out of reach, not for a refusal, and end as
+        with the words of an English gdbus and an older busctl."""
+        cases = [
+            # (script, desktop, tools, session bus, system bus, status, logind calls, stubs run)
+            *[case for number, method, verb in POWER for case in [
+                (number, None, BOTH, 'empty', 'none', 0, [], [f'systemctl {verb}']),
+                (number, None, ('busctl',), 'empty', 'none', 0, [], [f'systemctl {verb}']),
+                (number, None, ('gdbus',), 'empty', 'none', 0, [], [f'systemctl {verb}']),
+                # logind is missing: gdbus's error reply, in either language
+                (number, None, ('gdbus',), 'empty', 'empty', 0, [], [f'systemctl {verb}']),
+                (number, None, BOTH, 'empty', 'logind', 0, [('logind', method, [True])], []),
+            ]],
+            # no session bus to reach and no session manager named: logind ends the session
+            (168, None, BOTH, 'none', 'logind', 0, TERMINATE, []),
+            (168, None, ('busctl',), 'none', 'logind', 0, TERMINATE, []),
+            (168, 'sway', ('gdbus',), 'none', 'logind', 0, TERMINATE, []),
+            (168, None, ('gdbus',), None, 'logind', 0, TERMINATE, []),
+            (168, None, BOTH, 'none', 'none', 0, [], ['loginctl terminate-session auto']),
+            # a session manager named but out of reach: nothing is ended
+            (168, 'GNOME', BOTH, 'none', 'logind', 1, [], []),
+            (168, 'KDE', ('busctl',), 'none', 'logind', 1, [], []),
+            (168, 'XFCE', ('gdbus',), 'none', 'logind', 1, [], []),
+        ]
+        wordings = [
+            ('English, before systemd 254', False, {}),
+            ('German, from systemd 254 on', True, {'LANG': 'de_DE.UTF-8'}),
+            # the real gdbus, in German where glib's German messages are installed
+            ('German by the real gdbus', False, {'LANG': 'C.UTF-8', 'LANGUAGE': 'de'}),
+        ]
+        for number, desktop, tools, session_bus, system_bus, status, calls, stubs in cases:
+            for wording, reworded, env in wordings:
+                with self.subTest(script=number, desktop=desktop, tools=tools,
+                                  session_bus=session_bus, system_bus=system_bus, wording=wording):
+                    self.reset()
+                    result = self.run_script(number, tools, desktop=desktop,
+                                             session_bus=session_bus, system_bus=system_bus,
+                                             extra_env=env, reworded=reworded)
+                    self.assertEqual(result.returncode, status, result.stderr)
+                    if status:
+                        self.assertIn('session bus', result.stderr)
+                    self.assertEqual(self.calls(), calls)
+                    self.assertEqual(self.stubs_run(), stubs)
+
     def x_server(self):
         """A private X server on a free display, stopped at the end of the test; its name."""
         read, write = os.pipe()
@@ -560,6 +611,30 @@ class PowerScriptsTest(dbusmock.DBusTestCase):
                     result = self.run_script(168, tools, desktop=desktop, session_bus=None,
                                              extra_env={'XDG_RUNTIME_DIR': runtime})
                     self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(self.calls(), calls)
+                    self.assertEqual(self.stubs_run(), stubs)
+
+    def test_a_relative_runtime_folder_is_no_runtime_folder(self):
+        """No session bus address, and a relative XDG_RUNTIME_DIR whose folder, taken from the
+        working folder, holds the desktop's bus: the base directory rules ignore it, so the
+        session bus is out of reach."""
+        desktop_bus = self.buses['desktop'].split('unix:path=', 1)[1].split(',', 1)[0]
+        os.mkdir(os.path.join(self.work, 'runtime'))
+        os.symlink(desktop_bus, os.path.join(self.work, 'runtime', 'bus'))
+        cases = [
+            # (desktop, tools, status, logind calls, stubs run)
+            ('GNOME', BOTH, 1, [], []),
+            ('GNOME', ('gdbus',), 1, [], []),
+            ('XFCE', ('busctl',), 1, [], []),
+            (None, BOTH, 0, TERMINATE, []),
+        ]
+        for runtime in ['runtime', './runtime']:
+            for desktop, tools, status, calls, stubs in cases:
+                with self.subTest(runtime=runtime, desktop=desktop, tools=tools):
+                    self.reset()
+                    result = self.run_script(168, tools, desktop=desktop, session_bus=None,
+                                             extra_env={'XDG_RUNTIME_DIR': runtime})
+                    self.assertEqual(result.returncode, status, result.stderr)
                     self.assertEqual(self.calls(), calls)
                     self.assertEqual(self.stubs_run(), stubs)
 

@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStyle>
 
 #include <algorithm>
 #include <optional>
@@ -48,20 +47,6 @@ const Window* openQuestionOtherThan(const Window* window)
         if (*it != window && isOpenQuestion(*it))
             return *it;
     return nullptr;
-}
-
-// The frame around a shown window's content: as the window manager drew it, or, where it has not
-// told its size, room for a title bar.
-QMargins frameMargins(const QWidget& window)
-{
-    const QRect frame = window.frameGeometry();
-    const QRect inner = window.geometry();
-    const QMargins known(inner.left() - frame.left(), inner.top() - frame.top(),
-                         frame.right() - inner.right(), frame.bottom() - inner.bottom());
-    if (!known.isNull())
-        return known;
-    return QMargins(0, window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), 0,
-                    0);
 }
 
 // The start of a span of the length at the wanted start, moved as little as it takes to lie
@@ -222,8 +207,8 @@ void Window::place()
     // A message or a box opened while a question is up must not hide it, nor lie under it.
     const bool box = m_design.frame == MovableModal || m_design.frame == Sheet;
     if (const Window* question = box ? openQuestionOtherThan(this) : nullptr) {
-        const QMargins frame = frameMargins(*question);
-        move(clearOf(question->geometry().marginsAdded(frame), size().grownBy(frame),
+        move(clearOf(question->geometry().marginsAdded(FrameAllowance(*question)),
+                     size().grownBy(FrameAllowance(*this)),
                      question->screen()->availableGeometry()));
         return;
     }
@@ -237,7 +222,7 @@ void Window::place()
         return;
     // The whole frame is centred and kept on the screen, so that a window as tall as the screen
     // allows keeps its title bar and its buttons in view.
-    const QSize outer = size().grownBy(frameMargins(*this));
+    const QSize outer = size().grownBy(FrameAllowance(*this));
     QPoint at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect room = screen->availableGeometry();

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QMenuBar>
 #include <QMoveEvent>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -204,6 +205,19 @@ void grow(QWidget& w, QSize need, const Places& places)
         r.setHeight(qMax(r.height(), qMin(need.height(), bottomLimit(w, r) - r.y())));
     if (r != w.geometry())
         w.setGeometry(r);
+}
+
+// The room a label needs to show its picture whole, in the label's own size: an empty size when
+// it shows none or fits its picture to itself. A scale below the design's gives the label less
+// room than the picture, which keeps its own size.
+QSize pictureNeed(const QLabel& label)
+{
+    const QPixmap picture = label.pixmap();
+    if (picture.isNull() || label.hasScaledContents())
+        return {};
+    const QSize frame = label.size() - label.contentsRect().size();
+    return picture.deviceIndependentSize().toSize() + frame +
+           QSize(2 * label.margin(), 2 * label.margin());
 }
 
 // Where the design puts the content area in the window: below a menu bar standing in it.
@@ -436,6 +450,15 @@ private:
 
     void growAll(const Places& places)
     {
+        // Pictures first: they are drawn at their own size, whatever the scale, and the texts
+        // then grow around them.
+        for (QLabel* label : m_window.findChildren<QLabel*>()) {
+            if (label->window() != &m_window || explicitlyHidden(*label))
+                continue;
+            const QSize need = pictureNeed(*label);
+            if (!need.isEmpty())
+                grow(*label, need, places);
+        }
         for (const Text& t : std::as_const(m_texts)) {
             if (!t.widget || explicitlyHidden(*t.widget))
                 continue;

@@ -43,7 +43,8 @@ void ScaleToDesktopFont(QWidget& window);
 // control whose text still does not fit into free room to its right, and down when its text
 // needs more height (a word-wrapped label first of all), never over a sibling nor out of its
 // parent; a control moved along its line keeps at least the design's gap to the one that moved
-// it. Texts keep the window's size: none is drawn smaller to fit.
+// it. Texts keep the window's size: none is drawn smaller to fit. Pictures keep theirs too: where
+// the scale is capped below the design's, a label grows, the same way, to show its picture whole.
 //
 // Each run starts again from the design, so it may run whenever texts have changed. After the
 // first run the window fits itself again when the application's font changes.

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QMenuBar>
 #include <QMoveEvent>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -206,6 +207,19 @@ void grow(QWidget& w, QSize need, const Places& places)
         w.setGeometry(r);
 }
 
+// The room a label needs to show its picture whole, in the label's own size: an empty size when
+// it shows none or fits its picture to itself. A scale below the design's gives the label less
+// room than the picture, which keeps its own size.
+QSize pictureNeed(const QLabel& label)
+{
+    const QPixmap picture = label.pixmap();
+    if (picture.isNull() || label.hasScaledContents())
+        return {};
+    const QSize frame = label.size() - label.contentsRect().size();
+    return picture.deviceIndependentSize().toSize() + frame +
+           QSize(2 * label.margin(), 2 * label.margin());
+}
+
 // Where the design puts the content area in the window: below a menu bar standing in it.
 QPoint contentOrigin(const QWidget& window)
 {
@@ -235,21 +249,6 @@ QFont scaledFont(const QFont& design, const QFont& designWindow, const QFont& wi
     return font;
 }
 
-// Room for the frame that the window manager puts around the window: what it is once the window
-// has been shown with one, and at least a title bar of two lines of the desktop's font and thin
-// borders, as title bars follow the desktop's font.
-QMargins frameAllowance(const QWidget& window)
-{
-    const int line = QFontMetrics(window.font()).height();
-    QMargins room(line / 4, 2 * line, line / 4, line / 4);
-    if (const QWindow* handle = window.windowHandle()) {
-        const QMargins frame = handle->frameMargins();
-        room = QMargins(qMax(room.left(), frame.left()), qMax(room.top(), frame.top()),
-                        qMax(room.right(), frame.right()), qMax(room.bottom(), frame.bottom()));
-    }
-    return room;
-}
-
 // The largest scales, across and down, at which the window, with room for its frame and its
 // menu bar, fits the available area of its screen; unbounded where the screen gives no usable
 // area. Each is its own: a screen too low for the design leaves its width to the texts.
@@ -260,7 +259,7 @@ QSizeF screenScale(const QWidget& window, QSize designContent)
     if (!screen || designContent.isEmpty())
         return unbounded;
     const QRect area = screen->availableGeometry();
-    const QMargins frame = frameAllowance(window);
+    const QMargins frame = FrameAllowance(window);
     const int width = area.width() - frame.left() - frame.right();
     const int height = area.height() - frame.top() - frame.bottom() - contentOrigin(window).y();
     if (width <= 0 || height <= 0)
@@ -451,6 +450,15 @@ private:
 
     void growAll(const Places& places)
     {
+        // Pictures first: they are drawn at their own size, whatever the scale, and the texts
+        // then grow around them.
+        for (QLabel* label : m_window.findChildren<QLabel*>()) {
+            if (label->window() != &m_window || explicitlyHidden(*label))
+                continue;
+            const QSize need = pictureNeed(*label);
+            if (!need.isEmpty())
+                grow(*label, need, places);
+        }
         for (const Text& t : std::as_const(m_texts)) {
             if (!t.widget || explicitlyHidden(*t.widget))
                 continue;
@@ -571,9 +579,16 @@ QRect ScaledRect(const QRect& design, double scaleX, double scaleY)
             qRound((design.y() + design.height()) * scaleY) - top};
 }
 
-QRect ScaledRect(const QRect& design, double scale)
+QMargins FrameAllowance(const QWidget& window)
 {
-    return ScaledRect(design, scale, scale);
+    const int line = QFontMetrics(window.font()).height();
+    QMargins room(line / 4, 2 * line, line / 4, line / 4);
+    if (const QWindow* handle = window.windowHandle()) {
+        const QMargins frame = handle->frameMargins();
+        room = QMargins(qMax(room.left(), frame.left()), qMax(room.top(), frame.top()),
+                        qMax(room.right(), frame.right()), qMax(room.bottom(), frame.bottom()));
+    }
+    return room;
 }
 
 void ScaleToDesktopFont(QWidget& window)

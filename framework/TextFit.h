@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
@@ -16,15 +17,19 @@ constexpr int kDesignFontPixels = 13;
 // never below 1. At the common 9 and 10 points on a 96 dpi screen it is 1.
 double DesignScale(const QFont& font);
 
-// A design rectangle at a scale. Its edges are scaled, so controls that touch or stand apart in
-// the design still do.
-QRect ScaledRect(const QRect& design, double scale);
-// The same with a scale of its own across and down.
+// A design rectangle at a scale of its own across and down. Its edges are scaled, so controls
+// that touch or stand apart in the design still do.
 QRect ScaledRect(const QRect& design, double scaleX, double scaleY);
+
+// Room for the frame that the window manager puts around the top-level window: what it is once
+// the window has been shown with one, and at least a title bar of two lines of the window's font
+// and thin borders, as title bars follow the desktop's font. The scale's cap to the screen and
+// the window's placement both reckon with this frame.
+QMargins FrameAllowance(const QWidget& window);
 
 // Lays the window out at its design times the desktop font's scale (DesignScale of the window's
 // font): its content area, each control's place and size in it (on a DesignPage too), and the
-// controls' own fonts. Where the window, with room for a title bar, would not fit the available
+// controls' own fonts. Where the window, with its FrameAllowance, would not fit the available
 // area of its screen at that scale, its places are laid out at the largest scale at which it
 // does, across and down each on its own; its texts keep the desktop font's size all the same. Fonts
 // the design gives in pixels grow by the desktop font's scale, and further where the smallest of
@@ -38,7 +43,8 @@ void ScaleToDesktopFont(QWidget& window);
 // control whose text still does not fit into free room to its right, and down when its text
 // needs more height (a word-wrapped label first of all), never over a sibling nor out of its
 // parent; a control moved along its line keeps at least the design's gap to the one that moved
-// it. Texts keep the window's size: none is drawn smaller to fit.
+// it. Texts keep the window's size: none is drawn smaller to fit. Pictures keep theirs too: where
+// the scale is capped below the design's, a label grows, the same way, to show its picture whole.
 //
 // Each run starts again from the design, so it may run whenever texts have changed. After the
 // first run the window fits itself again when the application's font changes.

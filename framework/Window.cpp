@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStyle>
 
 #include <algorithm>
 #include <optional>
@@ -48,20 +47,6 @@ const Window* openQuestionOtherThan(const Window* window)
         if (*it != window && isOpenQuestion(*it))
             return *it;
     return nullptr;
-}
-
-// The frame around a shown window's content: as the window manager drew it, or, where it has not
-// told its size, room for a title bar.
-QMargins frameMargins(const QWidget& window)
-{
-    const QRect frame = window.frameGeometry();
-    const QRect inner = window.geometry();
-    const QMargins known(inner.left() - frame.left(), inner.top() - frame.top(),
-                         frame.right() - inner.right(), frame.bottom() - inner.bottom());
-    if (!known.isNull())
-        return known;
-    return QMargins(0, window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), 0,
-                    0);
 }
 
 // The start of a span of the length at the wanted start, moved as little as it takes to lie
@@ -214,44 +199,61 @@ Window* Window::lookup(const char* className)
     return w && !w->m_closed ? w : nullptr;
 }
 
+// What a window is placed by: the open question it must lie clear of, or else the window it is
+// opened over; and the screen that holds its frame, that window's or else the primary screen.
+struct Window::Placing
+{
+    const Window* question = nullptr;
+    const QWidget* parent = nullptr;
+    QScreen* screen = nullptr;
+};
+
+Window::Placing Window::placing() const
+{
+    Placing p;
+    // A message or a box opened while a question is up must not hide it, nor lie under it.
+    if (m_design.frame == MovableModal || m_design.frame == Sheet)
+        p.question = openQuestionOtherThan(this);
+    if (QWidget* active = QApplication::activeWindow();
+        !p.question && m_design.placement == OverParent && active && active != this)
+        p.parent = active;
+    const QWidget* by = p.question ? p.question : p.parent;
+    p.screen = by ? by->screen() : QGuiApplication::primaryScreen();
+    return p;
+}
+
 void Window::place()
 {
     if (m_placed)
         return;
     m_placed = true;
-    // A message or a box opened while a question is up must not hide it, nor lie under it.
-    const bool box = m_design.frame == MovableModal || m_design.frame == Sheet;
-    if (const Window* question = box ? openQuestionOtherThan(this) : nullptr) {
-        const QMargins frame = frameMargins(*question);
-        move(clearOf(question->geometry().marginsAdded(frame), size().grownBy(frame),
-                     question->screen()->availableGeometry()));
+    const Placing p = placing();
+    if (!p.screen)
+        return;
+    const QRect room = p.screen->availableGeometry();
+    const QSize outer = size().grownBy(FrameAllowance(*this));
+    if (p.question) {
+        move(
+            clearOf(p.question->geometry().marginsAdded(FrameAllowance(*p.question)), outer, room));
         return;
     }
-    QRect area;
-    if (m_design.placement == OverParent && QApplication::activeWindow() &&
-        QApplication::activeWindow() != this)
-        area = QApplication::activeWindow()->frameGeometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (!area.isValid())
-        return;
     // The whole frame is centred and kept on the screen, so that a window as tall as the screen
     // allows keeps its title bar and its buttons in view.
-    const QSize outer = size().grownBy(frameMargins(*this));
-    QPoint at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect room = screen->availableGeometry();
-        at = QPoint(within(at.x(), outer.width(), room.left(), room.right()),
-                    within(at.y(), outer.height(), room.top(), room.bottom()));
-    }
-    move(at);
+    const QRect area = p.parent ? p.parent->frameGeometry() : room;
+    const QPoint at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    move(within(at.x(), outer.width(), room.left(), room.right()),
+         within(at.y(), outer.height(), room.top(), room.bottom()));
 }
 
 void Window::Show()
 {
     if (m_closed)
         return;
-    // At the desktop font's scale before it is placed, so that it is centred at its own size.
+    // On the screen it is placed on, at the desktop font's scale capped to that screen, before
+    // it is placed, so that it is centred at its own size.
+    if (!m_placed)
+        if (const Placing p = placing(); p.screen)
+            setScreen(p.screen);
     ScaleToDesktopFont(*this);
     place();
     show();

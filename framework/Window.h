@@ -131,6 +131,8 @@ private:
     void registerAs(const char* className);
     static Window* lookup(const char* className);
     void endModal();
+    struct Placing;
+    Placing placing() const;
     void place();
 
     Design m_design;

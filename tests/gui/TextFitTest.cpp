@@ -209,6 +209,29 @@ QString textFault(const QWidget& c)
     return {};
 }
 
+// What is wrong with how the label shows its picture, or nothing: the picture is drawn at its own
+// size, as the design has it, and the label's edges or a control over it must not cut it.
+QString pictureFault(const QLabel& label)
+{
+    const QPixmap pixmap = label.pixmap();
+    if (pixmap.isNull())
+        return {};
+    const int m = label.margin();
+    const QRect room = label.contentsRect().marginsRemoved(QMargins(m, m, m, m));
+    const QRect picture =
+        QStyle::alignedRect(label.layoutDirection(),
+                            QStyle::visualAlignment(label.layoutDirection(), label.alignment()),
+                            pixmap.deviceIndependentSize().toSize(), room);
+    const QRegion shown = label.visibleRegion() & picture;
+    if (shown == QRegion(picture))
+        return {};
+    return QStringLiteral("picture shows %1x%2 of its %3x%4")
+        .arg(shown.boundingRect().width())
+        .arg(shown.boundingRect().height())
+        .arg(picture.width())
+        .arg(picture.height());
+}
+
 // The window's own controls and the menu bar standing in it.
 QList<QWidget*> controlsOf(QWidget& window)
 {
@@ -236,6 +259,9 @@ QStringList faultsAsShown(QWidget& window)
     for (QWidget* c : std::as_const(shown)) {
         if (const QString fault = textFault(*c); !fault.isEmpty())
             faults.append(name(c) + QStringLiteral(": ") + fault);
+        if (const auto* label = qobject_cast<const QLabel*>(c))
+            if (const QString fault = pictureFault(*label); !fault.isEmpty())
+                faults.append(name(c) + QStringLiteral(": ") + fault);
         if (!c->parentWidget()->rect().contains(c->geometry()))
             faults.append(name(c) + QStringLiteral(" sticks out of its parent"));
         if (QFontInfo(c->font()).pointSizeF() < windowPoints - 0.01)

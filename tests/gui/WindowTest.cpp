@@ -1,6 +1,7 @@
 #include "framework/Window.h"
 #include "framework/EventWait.h"
 #include "framework/Timer.h"
+#include "support/PlacedFrame.h"
 #include "support/WindowClicks.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QTimer>
 #include <QtTest>
 
@@ -422,7 +422,7 @@ TEST_P(PlaceOverAQuestionTest, TheBoxLiesClearOfTheQuestionOnTheScreen)
             question.move(question.x(), area.center().y() + 60);
         QTimer::singleShot(0, [&] {
             const QRect q = question.frameGeometry();
-            const QRect b = box.frameGeometry();
+            const QRect b = PlacedFrame(box);
             EXPECT_TRUE(area.contains(b));
             if (GetParam().boxHeight) {
                 EXPECT_FALSE(b.intersects(q));
@@ -456,13 +456,10 @@ INSTANTIATE_TEST_SUITE_P(
 // also over a question.
 TEST_F(WindowTest, WindowsAreCentredWhereTheyNeedNotClearAQuestion)
 {
-    // The frame is centred: the window with the title bar a window manager would add at its
-    // place (none does here).
+    // The frame is centred: the window with the frame a window manager would add at its place.
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     const auto nearCentre = [&](const QWidget& w) {
-        const int titleBar = w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w);
-        const QRect frame(w.pos(), w.size() + QSize(0, titleBar));
-        return (frame.center() - centre).manhattanLength() <= 2;
+        return (PlacedFrame(w).center() - centre).manhattanLength() <= 2;
     };
     ProbeWindow& box = fw::Window::Instance<ProbeWindow>();
     QTimer::singleShot(0, [&] {

@@ -1,9 +1,10 @@
 // Every window shows its texts in full, at the desktop's size and with no control over another,
 // in the fonts that common desktops set: DejaVu Sans 9 to 13 (Xfce, MATE, LXDE, and what users
-// with poorer sight pick), Noto Sans 10 (KDE) and Cantarell 11 (GNOME); ctest runs the DejaVu
-// Sans 9 cases once more at QT_FONT_DPI=144, on a 1280 by 800 and a 1024 by 768 screen. The
-// font is set application-wide, as a desktop does. Every window stays within its screen's
-// available area with room for a title bar, its buttons whole and answering a click. Pictures of
+// with poorer sight pick), Noto Sans 10 (KDE) and Cantarell 11 (GNOME); ctest runs them once
+// more at QT_FONT_DPI=144: every font on a 1280 by 800 screen, and DejaVu Sans 9, Noto Sans 10
+// and Cantarell 11 on a 1024 by 768 one. The font is set application-wide, as a desktop does.
+// Every window stays within its screen's available area with room for a title bar, its buttons
+// whole and answering a click, and its pictures whole at their own size. Pictures of
 // every window at DejaVu Sans 9, 11 and 13 and Cantarell 11 land in <build>/tests/text-fit for
 // review.
 

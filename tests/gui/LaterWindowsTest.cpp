@@ -20,24 +20,6 @@ namespace {
 class LaterWindowsTest : public PrefsWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        PrefsWindowFixture::SetUp();
-        // Should a wait hang, every loop ends so that the test fails instead.
-        QObject::connect(&watchdog, &QTimer::timeout, [] {
-            ADD_FAILURE() << "a wait did not end";
-            QCoreApplication::exit(99);
-        });
-        watchdog.setSingleShot(true);
-        watchdog.start(30000);
-    }
-
-    void TearDown() override
-    {
-        watchdog.stop();
-        PrefsWindowFixture::TearDown();
-    }
-
     // Asks before a shut down picked from the menu, with a 20 s countdown, and runs meanwhile
     // once the question is up; the program's exit code, kNotQuit while it runs on.
     int whileAsking(const std::function<void(ShutDownWindow&)>& meanwhile)
@@ -53,7 +35,7 @@ protected:
         });
     }
 
-    QTimer watchdog;
+    WaitWatchdog watchdog;
 };
 
 struct LaterCase

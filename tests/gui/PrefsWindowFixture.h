@@ -47,6 +47,25 @@ protected:
 
     static QString pref(const char* key) { return SupPrefs::GetPref(QString::fromLatin1(key)); }
 
+    // While it lives, a wait still running after 30 s fails the test and every event loop ends,
+    // so that the test fails instead of hanging.
+    class WaitWatchdog
+    {
+    public:
+        WaitWatchdog()
+        {
+            QObject::connect(&m_timer, &QTimer::timeout, [] {
+                ADD_FAILURE() << "a wait did not end";
+                QCoreApplication::exit(99);
+            });
+            m_timer.setSingleShot(true);
+            m_timer.start(30000);
+        }
+
+    private:
+        QTimer m_timer;
+    };
+
     // Fails the test when a modal window comes up while it lives, and answers it.
     class NoModalExpected
     {

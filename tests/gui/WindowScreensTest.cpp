@@ -34,24 +34,6 @@ std::string text(const QRect& r)
 class WindowScreensTest : public PrefsWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        PrefsWindowFixture::SetUp();
-        // Should a wait hang, every loop ends so that the test fails instead.
-        QObject::connect(&watchdog, &QTimer::timeout, [] {
-            ADD_FAILURE() << "a wait did not end";
-            QCoreApplication::exit(99);
-        });
-        watchdog.setSingleShot(true);
-        watchdog.start(30000);
-    }
-
-    void TearDown() override
-    {
-        watchdog.stop();
-        PrefsWindowFixture::TearDown();
-    }
-
     // The schedule window shown and active, its frame moved to the place, as a user drags it.
     PrefsWindow& preferencesAt(const QPoint& place)
     {
@@ -87,7 +69,7 @@ protected:
         EXPECT_TRUE(ran);
     }
 
-    QTimer watchdog;
+    WaitWatchdog watchdog;
 };
 
 struct OverCase

@@ -222,12 +222,9 @@ Window::Placing Window::placing() const
     return p;
 }
 
-void Window::place()
+void Window::place(const Placing& p)
 {
-    if (m_placed)
-        return;
     m_placed = true;
-    const Placing p = placing();
     if (!p.screen)
         return;
     const QRect room = p.screen->availableGeometry();
@@ -249,13 +246,16 @@ void Window::Show()
 {
     if (m_closed)
         return;
-    // On the screen it is placed on, at the desktop font's scale capped to that screen, before
-    // it is placed, so that it is centred at its own size.
+    // Placed once, by one reckoning: on the screen it is placed on, at the desktop font's scale
+    // capped to that screen, before it is placed, so that it is centred at its own size.
+    std::optional<Placing> first;
     if (!m_placed)
-        if (const Placing p = placing(); p.screen)
-            setScreen(p.screen);
+        first = placing();
+    if (first && first->screen)
+        setScreen(first->screen);
     ScaleToDesktopFont(*this);
-    place();
+    if (first)
+        place(*first);
     show();
     // Laid out now, and not yet drawn: let every text show in full with the desktop's font.
     FitText(*this);

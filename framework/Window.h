@@ -133,7 +133,7 @@ private:
     void endModal();
     struct Placing;
     Placing placing() const;
-    void place();
+    void place(const Placing& p);
 
     Design m_design;
     QString m_className;

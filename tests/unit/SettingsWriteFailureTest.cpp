@@ -122,6 +122,10 @@ private:
 
 const QByteArray kOld = "Beep=True\nConfirm=True\n";
 
+// The user and group nobody, whose files a save as root must leave theirs.
+constexpr uid_t kUser = 65534;
+constexpr gid_t kGroup = 65534;
+
 } // namespace
 
 TEST_F(SettingsWriteFailureTest, EachFailedSaveNamesTheFileAndTheReason)
@@ -298,8 +302,6 @@ TEST_F(SettingsWriteFailureTest, ASaveAsRootKeepsTheFilesOwnerGroupAndMode)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root may give a file to another user";
-    constexpr uid_t kUser = 65534;
-    constexpr gid_t kGroup = 65534;
     writeSettings(kOld);
     const QByteArray file = QFile::encodeName(settingsFile());
     ASSERT_EQ(::chown(file.constData(), kUser, kGroup), 0);
@@ -320,8 +322,6 @@ TEST_F(SettingsWriteFailureTest, WhatRootMakesInAUsersFoldersStaysTheUsers)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root makes files in another user's folders";
-    constexpr uid_t kUser = 65534;
-    constexpr gid_t kGroup = 65534;
     // The config folder is nobody's and empty; nobody may pass through the test's own folder.
     QDir(settingsFolder()).removeRecursively();
     ASSERT_EQ(::chmod(QFile::encodeName(tempPath()).constData(), 0711), 0);
